@@ -58,7 +58,7 @@ found+=$(offending "$(awk_word "$send_pattern")" "${sending[@]}")
 found+=$'\n'$(offending "$(awk_word "$routine_send_pattern")" "${routines[@]}")
 found+=$'\n'$(offending "$(awk_word "$code_pattern")" "${naming_codes[@]}")
 found+=$'\n'$(offending "$wire_pattern" "${naming_wire[@]}")
-found=$(grep -v '^$' <<<"$found" || true)
+found=$(grep -v '^$' <<<"$found" | awk '!seen[$0]++' || true)
 
 if [[ -n $found ]]; then
     printf '%s\n' "$found"
