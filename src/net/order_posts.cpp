@@ -2,34 +2,24 @@
 
 #include <boost/asio/async_result.hpp>
 #include <boost/asio/io_context.hpp>
-#include <boost/asio/post.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/json/serialize.hpp>
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "log/log.h"
 #include "model/env.h"
-#include "platform/clock.h"
-#include "platform/main_loop.h"
 
 namespace fc {
 namespace {
 
-using Clock = platform::Clock;
-
-// A request that left, and the requests of its intent held back meanwhile.
+// A request that left and is not answered yet, and the requests of its intent held back
+// meanwhile.
 struct Flight {
-    OrderGuard::Intent intent;
-    Clock::time_point sentAt;
-    Clock::time_point answeredAt;
-    std::optional<HttpResponse> answer;
+    std::string order;
     std::vector<HttpCompletion> joined;
-
-    Clock::time_point lastHeard() const { return answer ? std::max(sentAt, answeredAt) : sentAt; }
 };
 
 std::vector<std::shared_ptr<Flight>>& flights() {
@@ -37,32 +27,12 @@ std::vector<std::shared_ptr<Flight>>& flights() {
     return kept;
 }
 
-// Forgets the requests answered longer than the interval ago.
-void forgetReleased() {
-    const auto now = Clock::now();
-    std::erase_if(flights(), [now](const std::shared_ptr<Flight>& f) {
-        return f->answer && now - f->lastHeard() >= OrderGuard::interval;
-    });
-}
-
-// The request `intent` repeats now: the same order unanswered or answered a moment ago, or the
-// same tap a moment ago; none when a request of it may leave.
-std::shared_ptr<Flight> repeated(const OrderGuard::Intent& intent) {
-    forgetReleased();
-    const auto now = Clock::now();
-    std::shared_ptr<Flight> sameTap;
+// The unanswered request `order` repeats; none when a request of it may leave.
+std::shared_ptr<Flight> repeated(const std::string& order) {
     for (const auto& f : flights()) {
-        if (f->intent.order == intent.order) return f;
-        if (f->intent.tap == intent.tap && now - f->lastHeard() < OrderGuard::interval) sameTap = f;
+        if (f->order == order) return f;
     }
-    return sameTap;
-}
-
-void answerLater(HttpCompletion completion, HttpResponse response) {
-    boost::asio::post(platform::MainLoop::shared().context(),
-                      [completion = std::move(completion), response = std::move(response)] {
-                          completion(response);
-                      });
+    return nullptr;
 }
 
 std::string textOf(const boost::json::value& value) {
@@ -104,31 +74,26 @@ OrderGuard::Intent orderPostIntent(API api, const boost::json::object& body) {
 
 void postOrder(API api, boost::json::object body, HttpCompletion completion,
                std::function<void()> leaving) {
-    OrderGuard::Intent intent = orderPostIntent(api, body);
-    if (auto first = repeated(intent)) {
-        Log::info("委托 - 同一请求刚发出或未得到应答，未再发送: " + intent.order);
-        if (first->answer) {
-            answerLater(std::move(completion), *first->answer);
-        } else {
-            first->joined.push_back(std::move(completion));
-        }
+    std::string order = orderPostIntent(api, body).order;
+    if (auto first = repeated(order)) {
+        Log::info("委托 - 同一请求未得到应答，未再发送: " + order);
+        first->joined.push_back(std::move(completion));
         return;
     }
     auto flight = std::make_shared<Flight>();
-    flight->intent = std::move(intent);
-    flight->sentAt = Clock::now();
+    flight->order = std::move(order);
     flights().push_back(flight);
     if (leaving) leaving();
     Http::requestAPI(api, HttpMethod::post, std::move(body), ParameterEncoding::json, true,
                      [flight, completion = std::move(completion)](HttpResponse response) {
-                         flight->answeredAt = Clock::now();
-                         flight->answer = response;
+                         // Answered: the same request asked from now on is asked anew.
+                         std::erase(flights(), flight);
                          auto joined = std::move(flight->joined);
                          flight->joined.clear();
-                         if (completion) completion(std::move(response));
                          for (auto& other : joined) {
-                             if (other) other(*flight->answer);
+                             if (other) other(response);
                          }
+                         if (completion) completion(std::move(response));
                      });
 }
 
@@ -147,7 +112,6 @@ boost::asio::awaitable<HttpResponse> postOrderAsync(API api, boost::json::object
 }
 
 std::size_t heldOrderPosts() {
-    forgetReleased();
     return flights().size();
 }
 

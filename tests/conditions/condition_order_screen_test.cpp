@@ -584,10 +584,9 @@ TEST_F(ConditionOrderScreenTest, EnterTwiceOnTheQuestionSendsOneOrderAndAsksNoMo
 }
 
 // One request per intent wherever it is asked from: the same order asked twice at once (two
-// forms, a form and a chart line) leaves once and both hear its answer; the same order asked a
-// moment after its answer does not leave either; another order leaves at once, and the same one
-// asked again once the moment has passed leaves as the first did.
-TEST_F(ConditionOrderScreenTest, TheSameOrderAskedTwiceLeavesOnce) {
+// forms, a form and a chart line) leaves once and both hear its answer, while another order asked
+// meanwhile leaves at once; once answered, the same order asked again leaves as the first did.
+TEST_F(ConditionOrderScreenTest, TheSameOrderAskedTwiceAtOnceLeavesOnce) {
     const char* path = "/appAdmin/tradeConditionOrders/saveTradeConditionOrders";
     ConditionOrderPayload p;
     p.contractId = contract->contractId;
@@ -598,6 +597,8 @@ TEST_F(ConditionOrderScreenTest, TheSameOrderAskedTwiceLeavesOnce) {
     p.dealOrderVolume = 1;
     p.dealLossTriggerPrice = "0";
     p.dealProfitTriggerPrice = "0";
+    ConditionOrderPayload other = p;
+    other.volume = 2;
     std::vector<Result<ConditionOrderAnswer>> answers;
     auto ask = [&](const ConditionOrderPayload& payload) {
         operations->create(
@@ -605,26 +606,18 @@ TEST_F(ConditionOrderScreenTest, TheSameOrderAskedTwiceLeavesOnce) {
     };
     ask(p);
     ask(p);
-    ASSERT_TRUE(waitUntil([&] { return answers.size() == 2; }));
+    ask(other);
+    ASSERT_TRUE(waitUntil([&] { return answers.size() == 3; }));
     for (const auto& a : answers) {
         ASSERT_TRUE(a);
         EXPECT_EQ(a->errorCode, 0);
     }
-    ask(p);  // a moment after the answer
-    ASSERT_TRUE(waitUntil([&] { return answers.size() == 3; }));
     fc::testing::settle(std::chrono::milliseconds(200));
-    EXPECT_EQ(demo.transport().requests(path).size(), 1U);
+    EXPECT_EQ(demo.transport().requests(path).size(), 2U);
 
-    ConditionOrderPayload other = p;
-    other.contractId = contractOf("au2702")->contractId;
-    ask(other);
-    ASSERT_TRUE(waitUntil([&] { return demo.transport().requests(path).size() == 2; }));
-    ASSERT_TRUE(waitUntil([&] { return answers.size() == 4; }));
-
-    advance(std::chrono::seconds(1));
     ask(p);
-    ASSERT_TRUE(waitUntil([&] { return demo.transport().requests(path).size() == 3; }));
-    ASSERT_TRUE(waitUntil([&] { return answers.size() == 5; }));
+    ASSERT_TRUE(waitUntil([&] { return answers.size() == 4; }));
+    EXPECT_EQ(demo.transport().requests(path).size(), 3U);
 }
 
 }  // namespace
