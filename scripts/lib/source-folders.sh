@@ -1,6 +1,6 @@
-# Shared by the source checks (check-service-access.sh, check-widget-connections.sh): sourced, not
-# run. Both walk the folders of src/ and leave out the layers they list, so that a folder a new
-# feature adds is checked from its first file.
+# Shared by the source checks (check-service-access.sh, check-widget-connections.sh,
+# check-order-routines.sh): sourced, not run. The first two walk the folders of src/ and leave out
+# the layers they list, so that a folder a new feature adds is checked from its first file.
 
 # is_listed NAME ITEM...: whether NAME is one of the ITEMs.
 is_listed() {

@@ -9,6 +9,7 @@
 #include "model/decimal_text.h"
 #include "model/env.h"
 #include "net/account_operations.h"
+#include "net/order_posts.h"
 #include "net/service_links.h"
 #include "net/time_server.h"
 #include "net/trade_log.h"
@@ -179,9 +180,10 @@ void createStopLoss(const std::string& contractId, Direction direction,
     if (floatLoss) parameters["floatLoss"] = *floatLoss;
 
     presenter().showLoading(std::string(), std::string());
-    trade_log::logCreateStopLoss(contractId, direction, timeCondition, triggerLossPrice,
-                                 triggerProfitPrice, volume, floatLoss, TradeLog::shared());
-    postJSON(API::addStopLoss, std::move(parameters), &toastAnswerMessageOrHideHUD);
+    postOrder(API::addStopLoss, std::move(parameters), &toastAnswerMessageOrHideHUD, [=] {
+        trade_log::logCreateStopLoss(contractId, direction, timeCondition, triggerLossPrice,
+                                     triggerProfitPrice, volume, floatLoss, TradeLog::shared());
+    });
 }
 
 boost::asio::awaitable<Result<Envelope>> createStopLossAsync(std::string contractId,
@@ -201,34 +203,33 @@ boost::asio::awaitable<Result<Envelope>> createStopLossAsync(std::string contrac
     parameters["volume"] = settings.volume;
     if (floatLoss) parameters["floatLoss"] = *floatLoss;
 
-    trade_log::logCreateStopLoss(contractId, direction, settings.timeCondition,
-                                 settings.stopLossPrice, settings.takeProfitPrice, settings.volume,
-                                 floatLoss, TradeLog::shared());
-    Result<Envelope> result =
-        co_await requestAPIAsync(API::addStopLoss, std::move(parameters), true);
-    co_return result;
+    co_return decodeResponse<EmptyModel>(
+        co_await postOrderAsync(API::addStopLoss, std::move(parameters), [&] {
+            trade_log::logCreateStopLoss(contractId, direction, settings.timeCondition,
+                                         settings.stopLossPrice, settings.takeProfitPrice,
+                                         settings.volume, floatLoss, TradeLog::shared());
+        }));
 }
 
-// The entry is written when the coroutine runs, before the request goes out.
+// The entry is written as the request goes out.
 boost::asio::awaitable<Result<Envelope>> createConditionOrderAsync(ConditionOrderPayload payload) {
-    trade_log::logCreateConditionOrder(payload, TradeLog::shared());
-    Result<Envelope> r = co_await requestAPIAsync(API::addConditionOrder, payload.body(), true);
-    co_return r;
+    co_return decodeResponse<EmptyModel>(co_await postOrderAsync(
+        API::addConditionOrder, payload.body(),
+        [&] { trade_log::logCreateConditionOrder(payload, TradeLog::shared()); }));
 }
 
 boost::asio::awaitable<Result<Envelope>> modifyConditionOrderAsync(ConditionOrderPayload payload) {
-    trade_log::logModifyConditionOrder(payload, TradeLog::shared());
-    Result<Envelope> r = co_await requestAPIAsync(API::modifyConditionOrder, payload.body(), true);
-    co_return r;
+    co_return decodeResponse<EmptyModel>(co_await postOrderAsync(
+        API::modifyConditionOrder, payload.body(),
+        [&] { trade_log::logModifyConditionOrder(payload, TradeLog::shared()); }));
 }
 
 boost::asio::awaitable<Result<Envelope>> deleteConditionOrderAsync(std::string orderId) {
-    trade_log::logDeleteConditionOrder(orderId, TradeLog::shared());
     boost::json::object parameters;
     parameters["orderId"] = orderId;
-    Result<Envelope> result =
-        co_await requestAPIAsync(API::deleteConditionOrder, std::move(parameters), true);
-    co_return result;
+    co_return decodeResponse<EmptyModel>(co_await postOrderAsync(
+        API::deleteConditionOrder, std::move(parameters),
+        [&] { trade_log::logDeleteConditionOrder(orderId, TradeLog::shared()); }));
 }
 
 }  // namespace fc

@@ -8,6 +8,7 @@
 #include "net/api.h"
 #include "net/http.h"
 #include "net/net_errors.h"
+#include "net/order_posts.h"
 #include "net/response.h"
 #include "net/trade_log.h"
 #include "net/trade_log_entries.h"
@@ -65,12 +66,15 @@ Result<std::string> judged(HttpResponse response) {
     return std::move(envelope->message);
 }
 
-void post(API api, boost::json::object body,
-          StopLossOperations::Completion<std::string> completion) {
-    Http::requestAPI(api, HttpMethod::post, std::move(body), ParameterEncoding::json, true,
-                     [completion = std::move(completion)](HttpResponse response) {
-                         completion(judged(std::move(response)));
-                     });
+// Through the one way order requests leave; `logged` writes the trade-log entry as it leaves.
+void post(API api, boost::json::object body, StopLossOperations::Completion<std::string> completion,
+          std::function<void()> logged) {
+    postOrder(
+        api, std::move(body),
+        [completion = std::move(completion)](HttpResponse response) {
+            completion(judged(std::move(response)));
+        },
+        std::move(logged));
 }
 
 }  // namespace
@@ -84,22 +88,26 @@ std::string stopLossCreationBody(const StopLossCreation& creation) {
 }
 
 void StopLossOperations::create(const StopLossCreation& c, Completion<std::string> completion) {
-    if (tradeLog_) {
+    post(API::addStopLoss, creationParameters(c), std::move(completion), [c, log = tradeLog_] {
+        if (!log) return;
         trade_log::logCreateStopLoss(c.contractId, c.direction, c.timeCondition, c.triggerLossPrice,
-                                     c.triggerProfitPrice, c.volume, c.floatLoss, *tradeLog_);
-    }
-    post(API::addStopLoss, creationParameters(c), std::move(completion));
+                                     c.triggerProfitPrice, c.volume, c.floatLoss, *log);
+    });
 }
 
 void StopLossOperations::modify(const StopLossChange& change, const RspStopLoss& logged,
                                 Completion<std::string> completion) {
-    if (tradeLog_) trade_log::logModifyStopLoss(logged, *tradeLog_);
-    post(API::modifyStopLoss, changeParameters(change), std::move(completion));
+    post(API::modifyStopLoss, changeParameters(change), std::move(completion),
+         [logged, log = tradeLog_] {
+             if (log) trade_log::logModifyStopLoss(logged, *log);
+         });
 }
 
 void StopLossOperations::remove(const std::string& orderId, Completion<std::string> completion) {
-    if (tradeLog_) trade_log::logDeleteStopLoss(orderId, *tradeLog_);
-    post(API::deleteStopLoss, boost::json::object{{"orderId", orderId}}, std::move(completion));
+    post(API::deleteStopLoss, boost::json::object{{"orderId", orderId}}, std::move(completion),
+         [orderId, log = tradeLog_] {
+             if (log) trade_log::logDeleteStopLoss(orderId, *log);
+         });
 }
 
 }  // namespace fc

@@ -148,6 +148,7 @@ void Screen::present(const std::shared_ptr<Screen>& screen, bool animated,
 
     QWidget* v = screen->view();
     v->setParent(host);
+    v->setEnabled(true);  // a screen presented again takes input again
     QRect frame = host->rect();
     if (screen->presentationStyle == PresentationStyle::overCurrentContext) {
         frame = QRect(target->view()->mapTo(host, QPoint(0, 0)), target->view()->size());
@@ -227,6 +228,9 @@ void Screen::dismiss(bool animated, std::function<void()> completion) {
 
     auto self = shared_from_this();
     QWidget* v = victim->view();
+    // A screen on its way out takes no more taps or keys: a second Enter, or a tap, landing on
+    // it while it slides away would act again on what it has just done.
+    v->setEnabled(false);
     const QRect frame = v->geometry();
     slide({{v, frame.topLeft(), frame.topLeft() + QPoint(0, frame.height())}},
           animated ? kPresentSeconds : 0, [self, victim, covered, completion] {

@@ -4,6 +4,13 @@
 // sendCancelOrder) under src/ is a place an order leaves from, and the table of controls below
 // names the places each control reaches, so a control added later fails the census until its row
 // is here and its double tap has been counted.
+//
+// The orders that leave over REST (condition orders and stop-loss orders, their changes and
+// deletions) are counted the same way: the census finds the order APIs from the one place they
+// leave (net/order_posts.cpp), checks that every request of theirs goes out there, and finds the
+// places under src/ that call the order operations (net/condition_order_operations.h,
+// net/stop_loss_operations.h, held by every caller as its `…operations`); each control that
+// reaches one, tapped twice and its question answered by Enter twice, sends one request.
 
 #include <QtWidgets/qabstractbutton.h>
 #include <QtWidgets/qlistview.h>
@@ -21,18 +28,27 @@
 #include <string>
 #include <vector>
 
+#include "conditions/add_condition_order_vc.h"
+#include "conditions/condition_order_record_vc.h"
+#include "conditions/condition_order_routes.h"
 #include "model/contract_cell_model.h"
 #include "model/order_payloads.h"
+#include "net/api.h"
+#include "net/condition_order_operations.h"
+#include "net/order_posts.h"
 #include "net/req_trade.h"
+#include "records/record_table_view.h"
 #include "shell/app_context.h"
 #include "shell/btns_nav_view.h"
 #include "shell/navigation_state.h"
 #include "shell/router.h"
+#include "shell/routes.h"
 #include "shell/utils.h"
 #include "stoploss/open_with_stop_loss_vc.h"
 #include "stoploss/stop_loss_feature.h"
 #include "store/account_info_manager.h"
 #include "store/commodity_setting.h"
+#include "store/order_list_providers.h"
 #include "store/position_details_provider.h"
 #include "store/system_setting.h"
 #include "support/source_tree.h"
@@ -57,20 +73,18 @@ using testing::sourceTree;
 
 constexpr const char* kCensusCode = "rb2702";
 
-// The places an order leaves from: each function under src/ that calls an order routine, as
-// "trade/trade_vc.cpp TradeVC::place" (the routines' own files left out). A function is named by
+// The places under src/ whose code calls `sending`: each function, as
+// "trade/trade_vc.cpp TradeVC::place" (the files `skipped` says left out). A function is named by
 // the last line before the call that opens a definition at the start of the line.
-std::set<std::string> orderSendingPlaces() {
-    static const std::regex routine(R"(\b(placeOpenOrder|closePosition|sendCancelOrder)\s*\()");
+std::set<std::string> placesCalling(const std::regex& sending,
+                                    const std::function<bool(const std::string&)>& skipped) {
     static const std::regex definition(R"(^[A-Za-z][^;]*?([A-Za-z_][\w:~]*)\s*\()");
     const fs::path src = sourceTree() / "src";
     std::set<std::string> places;
     for (const auto& file : fs::recursive_directory_iterator(src)) {
         if (file.path().extension() != ".cpp") continue;
         const std::string relative = fs::relative(file.path(), src).generic_string();
-        if (relative == "trade/place_open_order.cpp" || relative == "trade/close_position.cpp") {
-            continue;
-        }
+        if (skipped(relative)) continue;
         std::istringstream in(sourceText(file.path()));
         std::string function;
         for (std::string line; std::getline(in, line);) {
@@ -82,10 +96,43 @@ std::set<std::string> orderSendingPlaces() {
                 std::regex_search(line, opened, definition)) {
                 function = opened[1].str();
             }
-            if (std::regex_search(line, routine)) places.insert(relative + " " + function);
+            if (std::regex_search(line, sending)) places.insert(relative + " " + function);
         }
     }
     return places;
+}
+
+// The places an order leaves from over the trade socket: each function that calls an order
+// routine (the routines' own files left out).
+std::set<std::string> orderSendingPlaces() {
+    static const std::regex routine(R"(\b(placeOpenOrder|closePosition|sendCancelOrder)\s*\()");
+    return placesCalling(routine, [](const std::string& file) {
+        return file == "trade/place_open_order.cpp" || file == "trade/close_position.cpp";
+    });
+}
+
+// The order APIs: the cases isOrderAPI names at the one place their requests leave.
+std::set<std::string> orderAPIs() {
+    const std::string text = sourceText(sourceTree() / "src/net/order_posts.cpp");
+    const auto from = text.find("bool isOrderAPI(");
+    const auto to = text.find("return true;", from);
+    std::set<std::string> apis;
+    static const std::regex kase(R"(case API::(\w+):)");
+    const std::string body = text.substr(from, to - from);
+    for (std::sregex_iterator m(body.begin(), body.end(), kase), end; m != end; ++m) {
+        apis.insert((*m)[1].str());
+    }
+    return apis;
+}
+
+// The places an order leaves from over REST: each function outside the connection layer that
+// calls an order operation (create, modify or remove of the operations it holds) or a REST order
+// call of net/rest_calls.h.
+std::set<std::string> restOrderSendingPlaces() {
+    static const std::regex operation(
+        R"(\b\w*[Oo]perations\w*\s*(->|\.)\s*(create|modify|remove)\s*\(|\b(createStopLoss|createStopLossAsync|createConditionOrderAsync|modifyConditionOrderAsync|deleteConditionOrderAsync|postOrder|postOrderAsync)\s*\()");
+    return placesCalling(operation,
+                         [](const std::string& file) { return file.starts_with("net/"); });
 }
 
 using testing::StripHostPage;
@@ -261,6 +308,96 @@ struct OrderControl {
     bool asks = true;        // asks first while orders are confirmed
 };
 
+// The condition-order screens and the stop-loss feature over the census's session.
+class RestOrderOnceCensusTest : public OrderOnceCensusTest {
+protected:
+    void SetUp() override {
+        OrderOnceCensusTest::SetUp();
+        if (HasFatalFailure()) return;
+        conditions = ConditionOrdersProvider::create(conditionOrdersConfig(),
+                                                     TradeChannel{hub.get(), &trade});
+        changeServices([&](AppContext::Services& services) {
+            services.router = &router;
+            services.providers.conditionOrders = conditions.get();
+        });
+        context = &ScreenFixture::context();
+        context->shell().navigation().setCurrentContract(
+            std::make_shared<ContractCellModel>(contract, false));
+        conditions::registerConditionOrderScreens(*context,
+                                                  std::make_shared<ConditionOrderOperations>());
+    }
+    void TearDown() override {
+        records.reset();
+        OrderOnceCensusTest::TearDown();
+    }
+
+    // The requests the broker received at the order APIs so far.
+    std::size_t restOrders() const {
+        std::size_t n = 0;
+        for (const auto& api : allAPIs()) {
+            if (!isOrderAPI(api)) continue;
+            n += demo.transport().requests(path(api)).size();
+        }
+        return n;
+    }
+
+    // The condition-order records shown, their untriggered tab's model.
+    conditions::ConditionOrderRecordListModel& untriggered() {
+        return records->contentVC(0)->model();
+    }
+    void showRecords() {
+        if (records) return;
+        records = std::dynamic_pointer_cast<conditions::ConditionOrderRecordVC>(
+            router.push(nav.get(), routes::ConditionOrderRecord{}, false));
+        processUntilIdle();
+    }
+    // The condition-order dialog over the records, opened by "+" or by a record's "修 改".
+    std::shared_ptr<conditions::AddConditionOrderVC> dialog() {
+        for (ui::Screen* s : {static_cast<ui::Screen*>(records.get()),
+                              static_cast<ui::Screen*>(records->contentVC(0).get())}) {
+            if (auto d = std::dynamic_pointer_cast<conditions::AddConditionOrderVC>(
+                    s->presentedScreen())) {
+                return d;
+            }
+        }
+        return nullptr;
+    }
+    // A new order in the dialog: to buy one lot once the last price is at or above a trigger far
+    // above the market.
+    void fillNewOrder() {
+        showRecords();
+        driver().tap(records->addButton());
+        advance(500ms);
+        auto d = dialog();
+        ASSERT_TRUE(d);
+        const auto* q = quoteCache.quote(kCensusCode);
+        ASSERT_TRUE(q);
+        driver().tap(shownButton(">="));
+        d->model().setTriggerText(std::to_string(int(q->lp) + 100));
+        d->model().normalizeTrigger();
+        processUntilIdle();
+    }
+    // One waiting order in the records, and the menu of its row open.
+    void openRecordMenu() {
+        showRecords();
+        if (untriggered().rowCount() == 0) {
+            ASSERT_NO_FATAL_FAILURE(fillNewOrder());
+            driver().tap(shownButton("添加"));
+            processUntilIdle();
+            driver().tap(shownButton("确定"));
+            ASSERT_TRUE(marketMovesUntil([&] { return untriggered().rowCount() == 1; }));
+            advance(1s);
+        }
+        auto* table = dynamic_cast<records::RecordTableView*>(records->contentVC(0)->tableView());
+        ASSERT_TRUE(table);
+        tapRow(table, 0);
+    }
+
+    Router router;
+    std::shared_ptr<ConditionOrdersProvider> conditions;
+    std::shared_ptr<conditions::ConditionOrderRecordVC> records;
+};
+
 TEST_F(OrderOnceCensusTest, EveryControlThatSendsAnOrderSendsOneForTwoQuickTaps) {
     ASSERT_NO_FATAL_FAILURE(showTab());
     using Strip = QuickPlaceOrderView;
@@ -379,6 +516,108 @@ TEST_F(OrderOnceCensusTest, EveryControlThatSendsAnOrderSendsOneForTwoQuickTaps)
     }
     std::cout << "The controls that send orders:\n";
     for (const auto& c : controls) std::cout << "  " << c.name << '\n';
+}
+
+TEST_F(RestOrderOnceCensusTest, EveryControlThatSendsAnOrderOverRestSendsOneForTwoQuickTaps) {
+    ASSERT_NO_FATAL_FAILURE(showTab());
+    // Every request of an order API leaves through the one place that holds a second tap: each
+    // source naming one of them calls postOrder.
+    const auto apis = orderAPIs();
+    ASSERT_GE(apis.size(), 6U) << "the order APIs were not found in net/order_posts.cpp";
+    const fs::path src = sourceTree() / "src";
+    for (const auto& file : fs::recursive_directory_iterator(src)) {
+        if (file.path().extension() != ".cpp") continue;
+        const std::string relative = fs::relative(file.path(), src).generic_string();
+        if (relative == "net/api.cpp" || relative == "net/order_posts.cpp") continue;
+        const std::string text = sourceText(file.path());
+        for (const auto& api : apis) {
+            if (!std::regex_search(text, std::regex("API::" + api + "\\b"))) continue;
+            EXPECT_TRUE(std::regex_search(text, std::regex(R"(\bpostOrder(Async)?\s*\()")))
+                << relative << " sends API::" << api << " without postOrder";
+        }
+    }
+
+    const std::string form =
+        "conditions/condition_order_form_model.cpp ConditionOrderFormModel::send";
+    const std::string deletion =
+        "conditions/condition_order_record_model.cpp "
+        "ConditionOrderRecordListModel::deleteConfirmed";
+    const std::vector<OrderControl> controls = {
+        {"条件单 添加", {form}, [&] { fillNewOrder(); }, [&] { return shownButton("添加"); }},
+        {"条件单 修改",
+         {form},
+         [&] {
+             openRecordMenu();
+             driver().tap(shownButton("修 改"));
+             advance(500ms);
+             ASSERT_TRUE(dialog());
+             dialog()->model().setLotsText("2");
+             processUntilIdle();
+         },
+         [&] { return shownButton("修改"); }},
+        {"条件单 删除",
+         {deletion},
+         [&] { openRecordMenu(); },
+         [&] { return shownButton("删 除"); }},
+    };
+    // The places found that no control of this census drives yet: each is still to get its row.
+    const std::set<std::string> notYetDriven = {
+        "stoploss/modify_stop_loss_model.cpp ModifyStopLossModel::modify",
+        "stoploss/per_lot_stop_loss_model.cpp PerLotStopLossModel::sendFrom",
+        "stoploss/stop_loss_row_actions.cpp StopLossRowActions::removeStopLoss",
+        "stoploss/position_stop_loss_model.cpp PositionStopLossModel::addOrder",
+        "tradelines/trading_lines_model.cpp TradingLinesModel::saveConditionOrder",
+        "tradelines/trading_lines_model.cpp TradingLinesModel::deleteConditionOrder",
+        "tradelines/trading_lines_model.cpp TradingLinesModel::submitStopLoss",
+        "tradelines/trading_lines_model.cpp TradingLinesModel::deleteStopLoss",
+    };
+
+    std::set<std::string> reached(notYetDriven);
+    for (const auto& c : controls) reached.insert(c.reaches.begin(), c.reaches.end());
+    const auto places = restOrderSendingPlaces();
+    for (const auto& place : places) {
+        EXPECT_TRUE(reached.contains(place))
+            << place << " sends orders over REST, but no control of this census reaches it: add "
+            << "its row";
+    }
+    for (const auto& place : reached) {
+        EXPECT_TRUE(places.contains(place)) << place << " sends no order over REST any more";
+    }
+
+    for (const auto& c : controls) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(c.ready());
+        QWidget* control = c.control();
+        ASSERT_NE(control, nullptr);
+        const auto before = restOrders();
+        ASSERT_NO_FATAL_FAILURE(tapTwice(control));
+        EXPECT_TRUE(asking());
+        driver().key(Qt::Key_Return, QStringLiteral("\r"));
+        // The broker answers before the second Enter is handled, as on a busy main loop.
+        testing::waitUntil([&] { return restOrders() >= before + c.orders; });
+        testing::settle(300ms);
+        processUntilIdle();
+        driver().key(Qt::Key_Return, QStringLiteral("\r"));
+        processUntilIdle();
+        advance(1s);
+        EXPECT_FALSE(asking()) << "the question stands again after the second Enter";
+        // Whatever is asked again is answered as a person would, by its confirming button.
+        for (const char* yes : {"确定", "是"}) {
+            if (auto* again = shownButton(yes)) driver().tap(again);
+        }
+        testing::settle(500ms);
+        processUntilIdle();
+        EXPECT_EQ(restOrders() - before, c.orders);
+        for (int i = 0; i < 4 && asking(); ++i) {
+            driver().key(Qt::Key_Escape);
+            processUntilIdle();
+        }
+        if (auto d = dialog()) d->dismiss(false);
+        advance(1s);
+        processUntilIdle();
+    }
+    std::cout << "The places that send orders over REST:\n";
+    for (const auto& place : places) std::cout << "  " << place << '\n';
 }
 
 }  // namespace

@@ -553,5 +553,72 @@ TEST_F(ConditionOrderScreenTest, TheDialogHeldPastItsWindowLetsAnEditedFieldGo) 
     EXPECT_TRUE(view.isNull());
 }
 
+// Enter answers the question, and a second Enter pressed at once (a key held a moment too long)
+// neither asks it again over the records the dialog leaves for nor sends a second order.
+TEST_F(ConditionOrderScreenTest, EnterTwiceOnTheQuestionSendsOneOrderAndAsksNoMore) {
+    cacheMarket();
+    auto screen = open();
+    ASSERT_TRUE(screen);
+    driver().tap(screen->addButton());
+    auto dialog = dialogOver(*screen);
+    ASSERT_TRUE(dialog);
+    tapButton(">=");
+    dialog->model().setTriggerText(price(lastPrice() + 20 * tick));
+    dialog->model().normalizeTrigger();
+    processUntilIdle();
+    tapButton("添加");
+    processUntilIdle();
+    ASSERT_TRUE(button("确定"));
+    const char* path = "/appAdmin/tradeConditionOrders/saveTradeConditionOrders";
+    driver().key(Qt::Key_Return, QStringLiteral("\r"));
+    // The broker answers before the second press is handled, as it does on a busy main loop.
+    ASSERT_TRUE(waitUntil([&] { return !dialog->model().isSending(); }));
+    driver().key(Qt::Key_Return, QStringLiteral("\r"));
+    processUntilIdle();
+    advance(std::chrono::seconds(1));
+    EXPECT_EQ(button("确定"), nullptr) << "the question stands again";
+    if (auto* again = button("确定")) driver().tap(again);
+    fc::testing::settle(std::chrono::milliseconds(500));
+    EXPECT_EQ(demo.transport().requests(path).size(), 1U);
+    EXPECT_EQ(presentedDialog(*screen), nullptr);
+}
+
+// One request per intent wherever it is asked from: the same order asked twice at once (two
+// forms, a form and a chart line) leaves once and both hear its answer, while another order asked
+// meanwhile leaves at once; once answered, the same order asked again leaves as the first did.
+TEST_F(ConditionOrderScreenTest, TheSameOrderAskedTwiceAtOnceLeavesOnce) {
+    const char* path = "/appAdmin/tradeConditionOrders/saveTradeConditionOrders";
+    ConditionOrderPayload p;
+    p.contractId = contract->contractId;
+    p.triggerPrice = price(lastPrice() + 100 * tick);
+    p.orderPrice = price(lastPrice() + 101 * tick);
+    p.volume = 1;
+    p.dealOrderType = "M";
+    p.dealOrderVolume = 1;
+    p.dealLossTriggerPrice = "0";
+    p.dealProfitTriggerPrice = "0";
+    ConditionOrderPayload other = p;
+    other.volume = 2;
+    std::vector<Result<ConditionOrderAnswer>> answers;
+    auto ask = [&](const ConditionOrderPayload& payload) {
+        operations->create(
+            payload, [&](Result<ConditionOrderAnswer> r) { answers.push_back(std::move(r)); });
+    };
+    ask(p);
+    ask(p);
+    ask(other);
+    ASSERT_TRUE(waitUntil([&] { return answers.size() == 3; }));
+    for (const auto& a : answers) {
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->errorCode, 0);
+    }
+    fc::testing::settle(std::chrono::milliseconds(200));
+    EXPECT_EQ(demo.transport().requests(path).size(), 2U);
+
+    ask(p);
+    ASSERT_TRUE(waitUntil([&] { return answers.size() == 4; }));
+    EXPECT_EQ(demo.transport().requests(path).size(), 3U);
+}
+
 }  // namespace
 }  // namespace fc::conditions
