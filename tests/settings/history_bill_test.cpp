@@ -365,6 +365,7 @@ TEST_F(HistoryBillScreenTest, OpensOnTheNewestSettledDayAtEveryTurnOfTheDay) {
         auto screen = openQuery();
         ASSERT_TRUE(screen);
         ASSERT_TRUE(waitForAnswer(*screen));
+        advance(1s);  // the overlay fades out
         processUntilIdle();
         EXPECT_EQ(static_cast<QLineEdit*>(screen->dayField())->text().toStdString(), turn.day);
         ASSERT_TRUE(screen->billView()->bill());
