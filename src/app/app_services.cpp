@@ -77,7 +77,7 @@ class AppStatementConfirmations : public StatementConfirmations {
 public:
     explicit AppStatementConfirmations(DB& db) : db_(db) {}
 
-    // The last settled trading day, as every statement screen opens on it.
+    // The last settled trading day (store/trading_days.h).
     std::optional<std::string> statementDay(TimePoint now) override {
         if (!context) return StatementConfirmations::statementDay(now);
         return lastSettledDay(context->charts().tradingCalendar(), now);

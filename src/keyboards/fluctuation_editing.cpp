@@ -18,7 +18,9 @@ FluctuationEdit fluctuationEdit(const std::optional<std::string>& text, bool car
         return {Kind::setText, (title == "+" ? value + *step : value - *step).toString()};
     }
     if (numberKey && text && text->find('-') != std::string::npos) {
-        if (caretAtStart) return {Kind::setText, std::string(title)};
+        // A digit in front of the sign starts a new number. A point there makes no number: it is
+        // typed at the caret like any other key, and the field's rule refuses the text it gives.
+        if (caretAtStart && title != ".") return {Kind::setText, std::string(title)};
         return {Kind::insertAtCaret, std::string(title)};
     }
     return {Kind::priceRules, {}};

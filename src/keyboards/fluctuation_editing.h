@@ -30,10 +30,11 @@ struct FluctuationEdit {
 // has gone or its step is no number: "+" and "-" then stop).
 // - "±" negates a number ("1.5" -> "-1.5", "-2" -> "2"); "+" and "-" add or subtract the step,
 //   without a floor at zero and without rounding. A text that is no number (also "" and "-") stops.
-// - A digit or "." while the text holds a minus sign replaces the whole text when the caret stands
-//   at its start, so nothing is typed in front of the sign; elsewhere it is typed at the caret (in
-//   place of the selection), and the field's rule judges the text it makes: a second "." beside
-//   the one kept is passed over there, as without a sign.
+// - A digit while the text holds a minus sign replaces the whole text when the caret stands at its
+//   start, so no digit is typed in front of the sign. A "." there, and a digit or "." elsewhere,
+//   is typed at the caret (in place of the selection), and the field's rule judges the text it
+//   makes: a "." in front of the sign gives no number and is refused with the field's message,
+//   the value kept; a second "." beside the one kept is passed over, as without a sign.
 // - Every other key follows the price rules.
 FluctuationEdit fluctuationEdit(const std::optional<std::string>& text, bool caretAtStart,
                                 std::string_view title, bool numberKey,

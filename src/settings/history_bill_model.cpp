@@ -20,17 +20,47 @@ std::string HistoryBillModel::firstDay() const {
 }
 
 HistoryBillModel::Outcome HistoryBillModel::query() {
+    older_.clear();
+    return send();
+}
+
+HistoryBillModel::Outcome HistoryBillModel::queryNewest(std::vector<std::string> days) {
+    if (days.empty()) return Outcome::nothing;
+    day_ = days.front();
+    older_.assign(days.begin() + 1, days.end());
+    dayChanged.emit();
+    const Outcome outcome = send();
+    if (outcome != Outcome::sent) older_.clear();
+    return outcome;
+}
+
+HistoryBillModel::Outcome HistoryBillModel::send() {
     if (day_.empty()) return Outcome::nothing;
     if (day_ < firstDay() || today() < day_) {
         refused.emit(std::string(kOutOfRange));
         return Outcome::outOfRange;
     }
+    ask(true);
+    return Outcome::sent;
+}
+
+void HistoryBillModel::ask(bool announce) {
     const int number = ++sent_;
     pending_ = number;
-    queryingChanged.emit();
+    if (announce) queryingChanged.emit();
     operations_->statement(day_, [this, number, alive = std::weak_ptr<bool>(alive_)](
                                      Result<std::optional<RspBalanceBill>> answer) {
         if (alive.expired() || number != pending_) return;  // gone, or not the latest
+        // A day the server has no statement for gives its place to the next one asked for.
+        const bool none = answer && (!*answer || !(*answer)->userFund);
+        if (none && !older_.empty()) {
+            day_ = older_.front();
+            older_.erase(older_.begin());
+            dayChanged.emit();
+            ask(false);  // the overlay stays up
+            return;
+        }
+        older_.clear();
         pending_ = 0;
         answered_ = true;
         if (answer && *answer) {
@@ -41,7 +71,6 @@ HistoryBillModel::Outcome HistoryBillModel::query() {
         billChanged.emit();
         queryingChanged.emit();
     });
-    return Outcome::sent;
 }
 
 }  // namespace fc::settings

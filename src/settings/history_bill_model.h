@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/app_clock.h"
 #include "base/signal.h"
@@ -39,6 +40,11 @@ public:
     // Checks the day and asks for its statement: nothing for an empty day, outOfRange (and
     // `refused`) outside the range, else the query is sent.
     Outcome query();
+    // Asks for the statement of the newest of `days` (newest first) that has one: the first day
+    // is checked and asked for as by query(), and while the server answers that the day asked
+    // has no statement, the next one is asked for in its place (dayChanged). The overlay stays
+    // until the last answer; a later query() leaves the older days unasked.
+    Outcome queryNewest(std::vector<std::string> days);
 
     bool isQuerying() const { return pending_ != 0; }
     // Whether an answer was shown yet, and the statement it gave (none: "没有结算单").
@@ -46,13 +52,21 @@ public:
     const std::optional<RspBalanceBill>& bill() const { return bill_; }
 
     Signal<> billChanged;
+    // The day was changed by the model (queryNewest).
+    Signal<> dayChanged;
     Signal<> queryingChanged;
     Signal<std::string> refused;
 
 private:
+    // Checks day_ and asks for its statement.
+    Outcome send();
+    // Asks for the statement of day_; `announce` tells that a query is under way.
+    void ask(bool announce);
+
     std::shared_ptr<AccountRecordOperations> operations_;
     std::function<TimePoint()> now_;
     std::string day_;
+    std::vector<std::string> older_;  // the days queryNewest asks for next, newest first
     std::optional<RspBalanceBill> bill_;
     bool answered_ = false;
     int pending_ = 0;  // the number of the query whose answer is awaited, 0 for none

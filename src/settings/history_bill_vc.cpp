@@ -5,6 +5,9 @@
 #include <QtWidgets/qpushbutton.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "keyboards/date_keyboard.h"
 #include "keyboards/text_fields.h"
@@ -108,10 +111,25 @@ void HistoryBillVC::viewDidLoad() {
         context_.toasts().imageToast(text, ui::namedImage("i.hud.error"));
     });
 
-    // It opens on the latest statement: the day the login asks the user to confirm.
-    const auto day = lastSettledDay(context_.charts().tradingCalendar(), context_.clock().now());
-    v.field->setText(QString::fromStdString(day.value_or(model_.today())));
-    queryBill();
+    dayChanged_ = ui::connectWhileAlive(*this, model_.dayChanged, [this] {
+        views_->field->setText(QString::fromStdString(model_.day()));
+    });
+
+    // It opens on the newest statement there is. The trading day closed last has its statement
+    // once the broker has settled it, some time after its close; until then the newest is that
+    // of the day before it, the day the login asks the user to confirm. The broker tells which.
+    const auto now = context_.clock().now();
+    const auto& calendar = context_.charts().tradingCalendar();
+    std::vector<std::string> days;
+    if (calendar) {
+        if (auto closed = lastClosedTradingDate(*calendar, now)) days.push_back(std::move(*closed));
+    }
+    if (auto settled = lastSettledDay(calendar, now);
+        settled && (days.empty() || *settled < days.front())) {
+        days.push_back(std::move(*settled));
+    }
+    if (days.empty()) days.push_back(model_.today());
+    model_.queryNewest(std::move(days));
 }
 
 void HistoryBillVC::queryBill() {

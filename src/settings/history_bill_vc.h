@@ -1,8 +1,9 @@
 #pragma once
 
 // The statement query screen ("历史账单查询"): a day field on the date keyboard, the query
-// button, and the statement of the day below. Opening it queries the latest statement: that of the
-// last settled trading day (store/trading_days.h).
+// button, and the statement of the day below. Opening it shows the newest statement the broker
+// has: that of the trading day closed last once it is settled, else that of the day before it
+// (store/trading_days.h).
 
 #include <memory>
 
@@ -39,7 +40,7 @@ private:
     AppContext& context_;
     HistoryBillModel model_;
     std::unique_ptr<Views> views_;
-    Connection billChanged_, queryingChanged_, refused_;
+    Connection billChanged_, queryingChanged_, refused_, dayChanged_;
 };
 
 }  // namespace fc::settings

@@ -63,6 +63,20 @@ std::optional<std::string> previousTradingDate(const TradingCalendar& calendar, 
     return latest;
 }
 
+std::optional<std::string> lastClosedTradingDate(const TradingCalendar& calendar, TimePoint now) {
+    std::optional<std::string> latest;
+    for (const auto& [product, days] : calendar) {
+        const auto index = tradingDayIndex(days, now);
+        if (!index) continue;
+        const auto end = calendarTime(days[*index].endDateTime);
+        const std::size_t closed = end && *end <= now ? *index : *index + 1;
+        if (closed >= days.size()) continue;
+        const auto& date = days[closed].nowDate;
+        if (isCalendarDate(date) && (!latest || *date > *latest)) latest = date;
+    }
+    return latest;
+}
+
 std::optional<std::string> lastSettledDay(const std::optional<TradingCalendar>& calendar,
                                           TimePoint now) {
     if (calendar) {

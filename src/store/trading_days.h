@@ -30,8 +30,15 @@ std::optional<std::size_t> tradingDayIndex(const std::vector<CalendarBody>& days
 // that trade by day only stay on theirs until the morning. None when no product has one.
 std::optional<std::string> previousTradingDate(const TradingCalendar& calendar, TimePoint now);
 
-// The day whose statement is the latest at `now`, "yyyy-MM-dd": the one a login asks the user to
-// confirm and the one every statement screen opens on. The trading day before the current one in
+// The latest trading day whose trading is over at `now`, "yyyy-MM-dd": its statement comes with
+// the day's settlement, some time after its end. Each product's trading day at `now`
+// (tradingDayIndex) once its end (readable) has passed, else the entry after it; the latest of
+// them counts. None when no product has one.
+std::optional<std::string> lastClosedTradingDate(const TradingCalendar& calendar, TimePoint now);
+
+// The day whose statement is the latest at `now`, "yyyy-MM-dd", before the settlement of the day
+// closed last (lastClosedTradingDate) has come: the one a login asks the user to confirm, and the
+// one the statement query falls back on. The trading day before the current one in
 // the broker's calendar (previousTradingDate): at a night session the day just closed, on a
 // Monday the Friday; the calendar day before `now` while no calendar has come (or it names none).
 std::optional<std::string> lastSettledDay(const std::optional<TradingCalendar>& calendar,

@@ -231,6 +231,34 @@ TEST_F(AddPriceWarningTest, ALimitLeftEmptyIsStoredAsNone) {
     }
 }
 
+// A point typed in front of the sign of a negative rise limit makes no number: the field refuses
+// it with its range, on the keypad and on the computer's keyboard alike, and keeps the value.
+TEST_F(AddPriceWarningTest, APointInFrontOfTheSignIsRefusedAndTheValueKept) {
+    auto screen = open();
+    choose(kSilver);
+    putQuote(kSilver, 3500, 3480, 0.57);
+    auto* lower = screen->form()->field(WarningField::lowerRise);
+    retype(lower, "28.5");
+    driver().tapKey("±");
+    ASSERT_EQ(lower->text(), "-28.5");
+    const QString range = QStringLiteral("取值范围: -999.99至999.99");
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "typed" : "tapped");
+        driver().key(Qt::Key_Home);  // the caret before the sign
+        ASSERT_EQ(lower->cursorPosition(), 0);
+        if (typed)
+            driver().key(Qt::Key_Period, QStringLiteral("."));
+        else
+            driver().tapKey(".");
+        EXPECT_EQ(lower->text(), "-28.5");
+        EXPECT_TRUE(toasted(range));
+    }
+    // The value is still the limit, shown rounded as it ends.
+    screen->form()->endEditing();
+    processUntilIdle();
+    EXPECT_EQ(lower->text(), "-28.50");
+}
+
 TEST_F(AddPriceWarningTest, IsReadableInBothThemes) {
     expectReadableInBothThemes([&] {
         nav.reset();

@@ -305,8 +305,9 @@ TEST_F(KeypadKeyboardsTest, AKeyMakesTheSameTextTappedOrTyped) {
         {"a point over the selected fraction", true, "-28.5", 3, 2, ".", "-28.", false},
         {"the same without the sign", true, "28.5", 2, 2, ".", "28.", false},
         {"the same in a price", false, "28.5", 2, 2, ".", "28.", false},
-        {"a point in front of the sign takes the number's place", true, "-28.5", 0, 0, ".", ".",
-         false},
+        // A point in front of the sign makes no number: refused, the value kept.
+        {"a point in front of the sign", true, "-28.5", 0, 0, ".", "-28.5", true},
+        {"a point in front of the sign of a whole number", true, "-28", 0, 0, ".", "-28", true},
         {"a digit in front of the sign", true, "-28.5", 0, 0, "7", "7", false},
         {"a point over the whole number", true, "-28.5", 0, 5, ".", ".", false},
         {"a second point after the sign", true, "-28.5", 1, 0, ".", "-28.5", false},

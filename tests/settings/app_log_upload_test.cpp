@@ -239,10 +239,12 @@ protected:
 
 TEST_F(AppLogUploadScreenTest, ADaysLogIsUploadedToTheBrokerWithItsProgressAndAnswer) {
     logIn();
-    // The log's file of the day was opened by the machine's clock before the fixture set the
-    // app's clock to the broker's day; here the two agree, as they do in use.
-    setServerTime(
-        DateFormatter("yyyy-MM-dd HH:mm:ss:SSS").format(std::chrono::system_clock::now()));
+    // The log's file was opened by the machine's clock before the fixture set the app's clock to
+    // the broker's day, and tests before this one in the program took the app's clock days past
+    // the machine's: a week past the machine's day, the log starts the file of that day, the
+    // newest, as a day's first line does in use.
+    setServerTime(DateFormatter("yyyy-MM-dd HH:mm:ss:SSS")
+                      .format(std::chrono::system_clock::now() + std::chrono::hours(24 * 7)));
     const std::string today = DateFormatter("yyyy-MM-dd").format(appNow());
     const std::string marker = "upload marker line";
     Log::info(marker);

@@ -189,6 +189,41 @@ TEST(HistoryBillModelTest, OnlyTheLatestQuerysAnswerIsShownAndTheOverlayWaitsFor
     EXPECT_FALSE(model.bill());
 }
 
+// Opening on the newest statement: a day without one gives its place to the day before, under the
+// same overlay; a query of the person's own meanwhile ends the search.
+TEST(HistoryBillModelTest, ADayWithoutStatementGivesItsPlaceToTheOneBefore) {
+    auto ops = std::make_shared<FakeStatements>();
+    const TimePoint now = *dateFromString("yyyy-MM-dd HH:mm:ss", "2026-12-18 15:10:00");
+    HistoryBillModel model(ops, [now] { return now; });
+    std::vector<std::string> days;
+    auto c = model.dayChanged.connect([&] { days.push_back(model.day()); });
+    int overlays = 0;
+    auto q = model.queryingChanged.connect([&] { overlays += model.isQuerying() ? 1 : 0; });
+
+    model.queryNewest({"2026-12-18", "2026-12-17"});
+    ops->pending.front()(std::optional<RspBalanceBill>());
+    EXPECT_TRUE(model.isQuerying());
+    EXPECT_FALSE(model.hasAnswer());
+    ops->pending.back()(std::optional<RspBalanceBill>(billOf("2026-12-17")));
+    EXPECT_EQ(ops->asked, (std::vector<std::string>{"2026-12-18", "2026-12-17"}));
+    EXPECT_EQ(days, (std::vector<std::string>{"2026-12-18", "2026-12-17"}));
+    EXPECT_EQ(overlays, 1);
+    EXPECT_FALSE(model.isQuerying());
+    ASSERT_TRUE(model.bill());
+    EXPECT_EQ(model.bill()->settleTime, "2026-12-17");
+
+    // The person asks for a day of their own before the first answer: nothing more is asked for.
+    ops->asked.clear();
+    ops->pending.clear();
+    model.queryNewest({"2026-12-18", "2026-12-17"});
+    model.setDay("2026-12-10");
+    model.query();
+    ops->pending.front()(std::optional<RspBalanceBill>());
+    ops->pending.back()(std::optional<RspBalanceBill>(billOf("2026-12-10")));
+    EXPECT_EQ(ops->asked, (std::vector<std::string>{"2026-12-18", "2026-12-10"}));
+    EXPECT_EQ(model.bill()->settleTime, "2026-12-10");
+}
+
 class HistoryBillScreenTest : public records_testing::AccountRecordsFixture {
 protected:
     std::shared_ptr<HistoryBillVC> openQuery() {
@@ -294,6 +329,52 @@ TEST_F(HistoryBillScreenTest, PastMidnightOnAFridayNightItOpensOnFridaysStatemen
     ASSERT_TRUE(screen->billView()->bill());
     EXPECT_EQ(screen->billView()->bill()->settleTime, "2026-12-18");
     EXPECT_FALSE(driver().shownTexts().contains("没有结算单"));
+}
+
+// At every turn of a trading day, from Friday through its night into Monday, the screen opens on
+// the newest trading day whose statement the broker has: the day before until the day's
+// settlement (15:30) has come, the day itself from then on, through its night session and the
+// weekend until the next day's settlement.
+TEST_F(HistoryBillScreenTest, OpensOnTheNewestSettledDayAtEveryTurnOfTheDay) {
+    struct Turn {
+        const char* what;
+        const char* at;   // market time
+        const char* day;  // the day it opens on
+    };
+    const Turn turns[] = {
+        {"before the open", "2026-12-18 08:30:00", "2026-12-17"},
+        {"in the day session", "2026-12-18 10:30:00", "2026-12-17"},
+        {"after the close, before the settlement", "2026-12-18 15:10:00", "2026-12-17"},
+        {"after the settlement", "2026-12-18 15:40:00", "2026-12-18"},
+        {"in the night session", "2026-12-18 21:30:00", "2026-12-18"},
+        {"in the night session past midnight", "2026-12-19 00:30:00", "2026-12-18"},
+        {"on Saturday", "2026-12-19 11:00:00", "2026-12-18"},
+        {"Monday before the open", "2026-12-21 08:30:00", "2026-12-18"},
+        {"Monday after the close, before the settlement", "2026-12-21 15:10:00", "2026-12-18"},
+        {"Monday after the settlement", "2026-12-21 15:40:00", "2026-12-21"},
+    };
+    logIn();
+    TimePoint clock = *dateFromString("yyyy-MM-dd HH:mm:ss", "2026-12-15 10:00:00");
+    for (const Turn& turn : turns) {
+        SCOPED_TRACE(turn.what);
+        const TimePoint at = *dateFromString("yyyy-MM-dd HH:mm:ss", turn.at);
+        broker->advance(std::chrono::duration_cast<std::chrono::seconds>(at - clock));
+        clock = at;
+        setServerTime(std::string(turn.at) + ":000");
+        ASSERT_TRUE(loadTradingCalendar());
+        auto screen = openQuery();
+        ASSERT_TRUE(screen);
+        ASSERT_TRUE(waitForAnswer(*screen));
+        advance(1s);  // the overlay fades out
+        processUntilIdle();
+        EXPECT_EQ(static_cast<QLineEdit*>(screen->dayField())->text().toStdString(), turn.day);
+        ASSERT_TRUE(screen->billView()->bill());
+        EXPECT_EQ(screen->billView()->bill()->settleTime, turn.day);
+        EXPECT_FALSE(driver().shownTexts().contains("没有结算单"));
+        EXPECT_FALSE(toastShown("正在查询"));
+        nav->pop(false);
+        processUntilIdle();
+    }
 }
 
 // A settled day's statement shows the margin the settlement left, on the settlement prices as the
