@@ -343,6 +343,16 @@ void QuickPlaceOrderView::didReceiveQuote(const RspQuote& quote) {
     if (alertControllerMessageUpdate_) alertControllerMessageUpdate_();
 }
 
+void QuickPlaceOrderView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The quotes heard while the strip was hidden may still wait in the hub's batch: a tap now
+    // must send the price of now, so the strip reads the newest quote held at once.
+    const auto& contract = model_.contract();
+    if (!services_.hub || !contract || subscribedCode_.empty()) return;
+    const RspQuote* held = services_.hub->rectifier().cache().quote(contract->contractCode);
+    if (held && held->cd == contract->contractCode) didReceiveQuote(*held);
+}
+
 // ---- Editing
 // -------------------------------------------------------------------------------------
 

@@ -116,6 +116,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Shown again (its page back from under another screen or tab), the buttons price from the
+    // contract's latest quote the app holds.
+    void showEvent(QShowEvent* event) override;
 
 private:
     struct Views;

@@ -346,7 +346,8 @@ OutageAudit& ScreenFixture::outageAudit() {
 }
 
 ShownAgainAudit& ScreenFixture::shownAgainAudit() {
-    if (!shownAgainAudit_) shownAgainAudit_ = std::make_unique<ShownAgainAudit>(window.widget());
+    if (!shownAgainAudit_)
+        shownAgainAudit_ = std::make_unique<ShownAgainAudit>(window.widget(), &quoteCache);
     return *shownAgainAudit_;
 }
 

@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 
+#include "model/data_cache.h"
 #include "net/live_figure.h"
 #include "support/figure_audits.h"
 #include "support/ui_driver.h"
@@ -176,7 +177,8 @@ std::vector<DrawnSeries> chartSeries(const ui::chart::CombinedChart& chart,
     return out;
 }
 
-ShownAgainAudit::ShownAgainAudit(QWidget* window) : window_(window) {}
+ShownAgainAudit::ShownAgainAudit(QWidget* window, const DataCache* quotes)
+    : window_(window), quotes_(quotes) {}
 
 void ShownAgainAudit::report(const std::string& finding) {
     ADD_FAILURE() << finding;
@@ -188,26 +190,40 @@ void ShownAgainAudit::expectAsFresh(const std::string& page, const std::function
     // The texts, widget by widget in the order each draws them (placed while the widgets live).
     std::map<std::string, std::pair<std::vector<DrawnText>, std::vector<DrawnText>>> places;
     std::map<std::string, std::string> axes;  // a place that draws a chart's axes: the chart's view
+    std::set<std::string> quoted;             // a place that draws a figure worked from the quotes
     const auto readTexts = [&](bool again) {
         processUntilIdle();
         for (auto& t : drawnTexts(window_)) {
-            if (const Liveness* liveness = auditedLiveness(); again && liveness) {
-                for (const LiveFigure* f : figuresDrawnBy(*liveness, t.widget).figures)
-                    noteAudited(FigureAudit::shownAgain, *f);
-            }
             const std::string at = placeOf(t.widget);
+            if (const Liveness* liveness = auditedLiveness(); again && liveness) {
+                for (const LiveFigure* f : figuresDrawnBy(*liveness, t.widget).figures) {
+                    noteAudited(FigureAudit::shownAgain, *f);
+                    if (f->source().market) quoted.insert(at);
+                }
+            }
             if (auto view = axesOf(t.widget); !view.empty()) axes[at] = view;
             auto& place = places[at];
             t.widget = nullptr;
             (again ? place.first : place.second).push_back(std::move(t));
         }
     };
+    // What the market has sent by now: each quote the app holds, by its time and prices.
+    const auto heard = [&] {
+        std::map<std::string, std::tuple<std::string, double, double, double, std::int64_t>> now;
+        if (quotes_)
+            for (const auto& [code, q] : quotes_->quotes)
+                now[code] = {q.time, q.lp, q.bp1, q.ap1, q.tr};
+        return now;
+    };
     readTexts(true);
     const auto againSeries = drawnSeries(window_);
+    const auto heardAsShown = heard();
     // The texts that move with the clock or the market (a countdown, a price) are read at another
     // moment on the fresh page: not compared. A place whose texts came or went once and then stand
     // was out of date when the page showed (a row that should have gone) and is compared as it
-    // showed; one whose rows come and go in each second moves.
+    // showed; one whose rows come and go in each second moves. A figure worked from the quotes
+    // that changed while the market sent nothing new is compared as it showed too: it was catching
+    // up with quotes the app already held, and a tap then would have taken the old price.
     const auto readLater = [&] {
         advance(std::chrono::seconds(1), std::chrono::milliseconds(100));
         processUntilIdle();
@@ -221,12 +237,15 @@ void ShownAgainAudit::expectAsFresh(const std::string& page, const std::function
     std::set<std::string> moving;
     {
         auto second = readLater();
+        const bool marketMoved = heard() != heardAsShown;
         auto third = readLater();
-        for (const auto& [place, texts] : places)
+        for (const auto& [place, texts] : places) {
+            const bool caughtUp = !marketMoved && quoted.contains(place);
             if (changed(texts.first, second[place]) &&
-                (texts.first.size() == second[place].size() ||
+                ((texts.first.size() == second[place].size() && !caughtUp) ||
                  changed(second[place], third[place])))
                 moving.insert(place);
+        }
     }
     if (options.beforeFresh) options.beforeFresh();
     showFresh();

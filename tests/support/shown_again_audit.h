@@ -11,6 +11,10 @@
 
 class QWidget;
 
+namespace fc {
+class DataCache;
+}
+
 namespace ui::chart {
 class CombinedChart;
 }
@@ -38,10 +42,12 @@ std::vector<DrawnSeries> chartSeries(const ui::chart::CombinedChart& chart,
 // draws (text, ink and box, widget by widget as the outage audit reads them) and every series of
 // every chart (entry by entry) with the fresh page's. While a link is lost the page cannot know
 // better: a text may differ when it has the outage look, a chart may lack the points it could not
-// hear; a point it draws must still be the market's.
+// hear; a point it draws must still be the market's. The page is read as it shows, before any
+// quote is sent again: a figure worked from the quotes that changes while the market sends
+// nothing new (`quotes`, the quotes the app holds, stand still) was out of date when it showed.
 class ShownAgainAudit {
 public:
-    explicit ShownAgainAudit(QWidget* window);
+    ShownAgainAudit(QWidget* window, const DataCache* quotes);
 
     struct Options {
         // The links lost while the page shown again is read.
@@ -65,6 +71,7 @@ private:
     void report(const std::string& finding);
 
     QWidget* window_;
+    const DataCache* quotes_;
 };
 
 }  // namespace fc::testing
