@@ -199,10 +199,27 @@ TEST_F(HUDTest, AToastInTurnWaitsForTheToastShowingElsewhere) {
     advance(1900ms);
     ASSERT_EQ(overlays().size(), 1u);
     advance(200ms + ProgressOverlay::kAnimationDuration + 200ms);
-    // The centre one went: the waiting ones show, in order, on one overlay.
+    // The centre one went: the waiting ones show in order, each its whole time, the second not
+    // over the first.
     ASSERT_EQ(overlays().size(), 1u);
-    EXPECT_EQ(overlays()[0]->labelText(), "下二");
-    EXPECT_NEAR(overlays()[0]->bezelGeometry().center().y(), 844 / 2 + 120, 1);
+    ProgressOverlay* first = overlays()[0];
+    EXPECT_EQ(first->labelText(), "下一");
+    EXPECT_NEAR(first->bezelGeometry().center().y(), 844 / 2 + 120, 1);
+    advance(1900ms);
+    EXPECT_EQ(first->labelText(), "下一");
+    EXPECT_FALSE(first->isFinished());
+    advance(300ms);
+    ASSERT_FALSE(overlays().empty());
+    EXPECT_EQ(overlays().back()->labelText(), "下二");
+    EXPECT_NE(overlays().back(), first);
+    // The same text at the same position renews the standing toast instead of waiting.
+    advance(1s);
+    HUD::toastInTurn("下二", ToastPosition::lower, 2.0);
+    run();
+    advance(1500ms);
+    ASSERT_FALSE(overlays().empty());
+    EXPECT_EQ(overlays().back()->labelText(), "下二");
+    EXPECT_FALSE(overlays().back()->isFinished());
     HUD::hideAll();
     HUD::toast("中", ToastPosition::center, 2.0);
     HUD::toastInTurn("下", ToastPosition::lower, 2.0);
