@@ -306,6 +306,7 @@ TEST_F(KlineAnalysisTest, EscClosesThePickerThenTheToolBarAndOnlyThenLeavesThePa
     EXPECT_EQ(std::find(buttons.begin(), buttons.end(), NavButtonType::analysisSelect),
               buttons.end());
     EXPECT_EQ(nav->top(), vc.get());
+    savePicture("kline-analysis-closed-by-esc");
 
     driver().key(Qt::Key_Escape);
     advance(1s);

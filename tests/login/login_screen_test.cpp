@@ -729,6 +729,8 @@ TEST_F(LoginScreenTest, AForcedLogoutReasonStandsItsWholeTimeBeforeTheClockWarni
             ui::ProgressOverlay* r = standing(reason);
             ui::ProgressOverlay* w = standing(warning);
             if (r) {
+                if (reasonSteps == 10 && !afterAnother)
+                    savePicture("login-forced-logout-reason", window.widget());
                 reasonBox = r;
                 ++reasonSteps;
             }
