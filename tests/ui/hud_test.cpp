@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPointer>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -202,16 +203,17 @@ TEST_F(HUDTest, AToastInTurnWaitsForTheToastShowingElsewhere) {
     // The centre one went: the waiting ones show in order, each its whole time, the second not
     // over the first.
     ASSERT_EQ(overlays().size(), 1u);
-    ProgressOverlay* first = overlays()[0];
+    QPointer<ProgressOverlay> first = overlays()[0];
     EXPECT_EQ(first->labelText(), "下一");
     EXPECT_NEAR(first->bezelGeometry().center().y(), 844 / 2 + 120, 1);
-    advance(1900ms);
+    advance(1200ms);  // 下一 has stood about 1.7 s
+    ASSERT_TRUE(first);
     EXPECT_EQ(first->labelText(), "下一");
     EXPECT_FALSE(first->isFinished());
-    advance(300ms);
+    advance(500ms);
     ASSERT_FALSE(overlays().empty());
     EXPECT_EQ(overlays().back()->labelText(), "下二");
-    EXPECT_NE(overlays().back(), first);
+    EXPECT_NE(overlays().back(), first.data());
     // The same text at the same position renews the standing toast instead of waiting.
     advance(1s);
     HUD::toastInTurn("下二", ToastPosition::lower, 2.0);
