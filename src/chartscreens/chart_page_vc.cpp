@@ -225,6 +225,17 @@ void ChartPageVC::closeQuickOrderByKey() {
     };
 }
 
+void ChartPageVC::closeAnalysisByKey() {
+    if (!drawAnalysisView_) return;
+    std::weak_ptr<ui::Screen> weak = weak_from_this();
+    drawAnalysisView_->closeByKey = [weak] {
+        auto page = std::static_pointer_cast<ChartPageVC>(weak.lock());
+        if (!page) return;
+        page->updateNavButtons(NavButtonType::analysisSelect);
+        page->setDrawingMode(false, DrawLineType::analysisLine);
+    };
+}
+
 void ChartPageVC::didTapNavButton(NavButton& button) {
     if (handlePageButton(button)) return;
     switch (button.type()) {

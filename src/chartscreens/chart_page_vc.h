@@ -160,6 +160,9 @@ protected:
     void panelDidShow(bool keepQuickOrder);
     // Esc closes the quick-order strip, once made, as its bar button does.
     void closeQuickOrderByKey();
+    // Esc on the analysis tool bar leaves the analysis mode, as the bar's highlighted button
+    // does, before Esc may leave the page; for the analysis overlay once made.
+    void closeAnalysisByKey();
     // The open strip follows the keyboard, the star follows the watchlist.
     void followAppEvents();
     // The user's analysis lines when the app offers them; none otherwise.

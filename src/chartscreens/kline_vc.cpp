@@ -190,6 +190,7 @@ DrawAnalysisView& KlineVC::drawAnalysisView() {
         // The user's stored lines, when the app offers them.
         drawAnalysisView_->lineProvider = sharedAnalysisLines();
         drawAnalysisView_->toast = centreToast();
+        closeAnalysisByKey();
     }
     return *drawAnalysisView_;
 }

@@ -219,6 +219,7 @@ void TimelineVC::setupUI() {
     if (auto shared = sharedAnalysisLines()) analysisLines_ = shared;
     drawAnalysisView_->lineProvider = analysisLines_;
     drawAnalysisView_->toast = centreToast();
+    closeAnalysisByKey();
     drawView_ = makeTradingLineOverlay(context_.router(), overlaySafeTop, overlaySafeBottom);
     for (const std::shared_ptr<ui::Screen>& overlay :
          {std::static_pointer_cast<ui::Screen>(drawAnalysisView_),

@@ -10,6 +10,7 @@
 #include "drawing/point_view.h"
 #include "model/contract_model.h"
 #include "ui/gesture.h"
+#include "ui/key_answers.h"
 
 namespace fc {
 
@@ -63,6 +64,14 @@ void DrawAnalysisView::viewDidLoad() {
 
     toolBar_ = new DrawLineAnalysisButtonsView(tempLine, this, root);
     toolBar_->toast = [this](const std::string& text) { showToast(text); };
+    ui::answerKeys(toolBar_, {.enter = ui::ignoreKey, .escape = [this] {
+                                  if (closeByKey) {
+                                      closeByKey();
+                                      return;
+                                  }
+                                  setUserInteractionEnabled(false);
+                                  updateInteractionState();
+                              }});
     setUserInteractionEnabled(false);
     lineType = DrawLineType::conditionOrder;
     updateInteractionState();

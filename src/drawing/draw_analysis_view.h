@@ -68,6 +68,10 @@ public:
     DrawLineAnalysisDelegate* delegate = nullptr;
     // Shows a short message (2 s, centred); given by the page, none: nothing is shown.
     std::function<void(const std::string&)> toast;
+    // Esc while the tool bar shows: the page leaves the analysis mode, as the bar's highlighted
+    // button does (its picker, when open, closes first). None: the overlay only stops taking
+    // touches. Enter does nothing on the tool bar.
+    std::function<void()> closeByKey;
 
     bool isUserInteractionEnabled() const { return interactive_; }
     void setUserInteractionEnabled(bool enabled);

@@ -168,19 +168,21 @@ void HUD::dropLoading(ProgressOverlay* overlay) {
     std::erase_if(progressHuds_, [overlay](const auto& entry) { return entry.second == overlay; });
 }
 
-ProgressOverlay* HUD::toastElsewhere(ToastPosition position) const {
+ProgressOverlay* HUD::toastInTheWay(const QString& text, ToastPosition position) const {
     if (window_ == nullptr) return nullptr;
     for (QObject* child : window_->children()) {
         auto* overlay = dynamic_cast<ProgressOverlay*>(child);
         if (overlay == nullptr || overlay->isFinished() || !overlay->isInView()) continue;
         if (overlay->mode() == ProgressOverlay::Mode::spinner) continue;
-        if (overlay->offset() != toastOffset(position)) return overlay;
+        if (overlay->offset() != toastOffset(position) || overlay->labelText() != text)
+            return overlay;
     }
     return nullptr;
 }
 
 void HUD::showWaitingToasts() {
-    while (!waitingToasts_.empty() && !toastElsewhere(waitingToasts_.front().position)) {
+    while (!waitingToasts_.empty() &&
+           !toastInTheWay(waitingToasts_.front().text, waitingToasts_.front().position)) {
         auto next = std::move(waitingToasts_.front());
         waitingToasts_.pop_front();
         showToastNow(next.text, next.position, next.duration);
@@ -192,8 +194,8 @@ void HUD::showWaitingToasts() {
 
 void HUD::doToast(const QString& text, ToastPosition position, double duration, bool inTurn) {
     if (window_ == nullptr) return;
-    if (inTurn && (!waitingToasts_.empty() || toastElsewhere(position))) {
-        // Its turn comes when the toast showing elsewhere (and those waiting before it) went.
+    if (inTurn && (!waitingToasts_.empty() || toastInTheWay(text, position))) {
+        // Its turn comes when the toast in its way (and those waiting before it) went.
         waitingToasts_.push_back({text, position, duration});
         if (waitingToasts_.size() == 1) showWaitingToasts();
         return;

@@ -49,9 +49,11 @@ public:
     // shows goes away at once, and its key ends with it.
     static void toast(std::string_view text, ToastPosition position = ToastPosition::center,
                       double duration = 2.0);
-    // The same toast in its turn: while a toast shows at another position (or others wait), it
-    // waits until that one has gone. For messages that may meet another screen's toast, such as
-    // a sign-out's answer and the login screen's warnings.
+    // The same toast in its turn: while another toast shows (elsewhere, or at its position with
+    // another text) or others wait, it waits until that one has gone, so that each message
+    // stands its whole time; the same text at the same position renews the standing one. For
+    // messages that may meet another screen's toast, such as a sign-out's answer and the login
+    // screen's reason and warnings.
     static void toastInTurn(std::string_view text, ToastPosition position = ToastPosition::center,
                             double duration = 2.0);
     // A toast with an icon (drawn white) for 2 s; a null icon shows the text alone.
@@ -73,8 +75,9 @@ private:
     void showToastNow(const QString& text, ToastPosition position, double duration);
     void doImageToast(const QString& text, const QIcon& image);
     void doHideAll();
-    // The toast on the window at another position than `position`, if one still shows.
-    ProgressOverlay* toastElsewhere(ToastPosition position) const;
+    // The toast on the window that a toast of `text` at `position` waits for: one at another
+    // position, or one of another text at that position, if one still shows.
+    ProgressOverlay* toastInTheWay(const QString& text, ToastPosition position) const;
     // Shows the waiting toasts whose turn has come; looks again later while some still wait.
     void showWaitingToasts();
     // Hides a loading overlay that a toast replaces, and ends its key.

@@ -203,7 +203,10 @@ std::vector<std::string> censusGaps(const KeyCensus& census) {
 
 // Sources whose keys a screen test of their own presses, each with that test; the rest have
 // their rows below.
-const std::map<std::string, std::string> kKeysDrivenBy = {};
+const std::map<std::string, std::string> kKeysDrivenBy = {
+    {"drawing/draw_analysis_view",
+     "KlineAnalysisTest.EscClosesThePickerThenTheToolBarAndOnlyThenLeavesThePage"},
+};
 
 TEST(KeyCensusTest, AQuestionOrFormThatAnswersTheKeysWithoutItsRowsFailsTheCensus) {
     // An overlay marked as answering the keys itself, a form that calls answerKeysWith, and a

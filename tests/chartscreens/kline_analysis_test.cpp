@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -270,6 +271,46 @@ TEST_F(KlineAnalysisTest, ALineIsSelectedMovedReshapedLockedRestyledAndDeleted) 
     EXPECT_TRUE(provider->lines().empty());
     EXPECT_TRUE(canvasOf(*vc).layers().empty());
     EXPECT_TRUE(stored().empty());
+}
+
+// On a computer's keyboard Esc steps back one thing at a time: the kind picker, then the tool bar
+// with the analysis mode (as the bar's highlighted button does), and only then the page. Enter
+// does nothing on the tool bar.
+TEST_F(KlineAnalysisTest, EscClosesThePickerThenTheToolBarAndOnlyThenLeavesThePage) {
+    auto vc = openDrawing();
+    auto& bar = barOf(*vc);
+    const auto inMode = [&] {
+        const auto& buttons = vc->navButtonTypes();
+        return bar.isVisible() && vc->drawAnalysisView().isUserInteractionEnabled() &&
+               std::find(buttons.begin(), buttons.end(), NavButtonType::analysisSelect) !=
+                   buttons.end();
+    };
+    ASSERT_TRUE(inMode());
+    driver().key(Qt::Key_Return, QStringLiteral("\r"));
+    advance(1s);
+    EXPECT_TRUE(inMode());
+    EXPECT_EQ(nav->top(), vc.get());
+
+    driver().tap(bar.cell(0));
+    ASSERT_TRUE(bar.popover());
+    driver().key(Qt::Key_Escape);
+    advance(1s);
+    EXPECT_FALSE(bar.popover());
+    EXPECT_TRUE(inMode());
+
+    driver().key(Qt::Key_Escape);
+    advance(1s);
+    EXPECT_FALSE(bar.isVisible());
+    EXPECT_FALSE(vc->drawAnalysisView().isUserInteractionEnabled());
+    const auto& buttons = vc->navButtonTypes();
+    EXPECT_EQ(std::find(buttons.begin(), buttons.end(), NavButtonType::analysisSelect),
+              buttons.end());
+    EXPECT_EQ(nav->top(), vc.get());
+    savePicture("kline-analysis-closed-by-esc");
+
+    driver().key(Qt::Key_Escape);
+    advance(1s);
+    EXPECT_NE(nav->top(), vc.get());
 }
 
 TEST_F(KlineAnalysisTest, ABrokenLineRecallsAPointAtOnceAndCancelsWhole) {

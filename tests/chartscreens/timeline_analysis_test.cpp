@@ -141,6 +141,21 @@ TEST_F(TimelineAnalysisTest, ALineIsDrawnAtTheTappedPlacesOfTheDayShown) {
 
 // A horizontal line drawn before the page is laid out again (another window size) stands at its
 // price on the chart's new scale at once, with its label.
+// Esc on the tool bar leaves the analysis mode and keeps the page; the next Esc leaves it.
+TEST_F(TimelineAnalysisTest, EscClosesTheToolBarBeforeItLeavesThePage) {
+    open();
+    auto& bar = *page->drawAnalysisView()->analysisView();
+    ASSERT_TRUE(bar.isVisible());
+    driver().key(Qt::Key_Escape);
+    advance(1s);
+    EXPECT_FALSE(bar.isVisible());
+    EXPECT_FALSE(page->drawAnalysisView()->isUserInteractionEnabled());
+    EXPECT_EQ(nav->top(), page.get());
+    driver().key(Qt::Key_Escape);
+    advance(1s);
+    EXPECT_NE(nav->top(), page.get());
+}
+
 TEST_F(TimelineAnalysisTest, AHorizontalLineKeepsItsPriceWhenThePageIsLaidOutAgain) {
     open();
     auto& bar = *page->drawAnalysisView()->analysisView();

@@ -1,3 +1,4 @@
+#include <QtCore/qpointer.h>
 #include <QtGui/qevent.h>
 #include <QtGui/qimage.h>
 #include <QtGui/qpixmap.h>
@@ -21,7 +22,9 @@
 #include "support/picture.h"
 #include "ui/alert_controller.h"
 #include "ui/dynamic_color.h"
+#include "ui/hud.h"
 #include "ui/input_view.h"
+#include "ui/progress_overlay.h"
 
 namespace fc {
 namespace {
@@ -683,7 +686,8 @@ TEST_F(LoginScreenTest, AForcedLogoutMessageShowsOnceAndTheClockWarningFollows) 
     EXPECT_TRUE(shows(QString::fromUtf8("您的账号已在其他设备登录")));
     EXPECT_FALSE(Env::logoutReason());
     EXPECT_FALSE(shows(warning));
-    tick(std::chrono::milliseconds(2000));
+    // The warning takes its turn once the reason's two seconds are over.
+    tick(std::chrono::milliseconds(2300));
     EXPECT_TRUE(shows(warning));
 
     // In step with the server: no warning.
@@ -694,6 +698,59 @@ TEST_F(LoginScreenTest, AForcedLogoutMessageShowsOnceAndTheClockWarningFollows) 
     pushLogin(false);
     tick(std::chrono::seconds(5));
     EXPECT_FALSE(shows(warning));
+}
+
+// The reason of a forced logout stands its whole two seconds, alone or after a toast the login
+// screen met in the middle; the clock warning takes its turn after it, never over it.
+TEST_F(LoginScreenTest, AForcedLogoutReasonStandsItsWholeTimeBeforeTheClockWarning) {
+    const QString reason = QString::fromUtf8("您的账号已在其他设备登录");
+    const QString warning =
+        QString::fromStdString(AppInfo::displayName()) +
+        QString::fromUtf8("：检测到本地时间与服务器时间不同步，请在设置中校准本地时间。");
+    const auto standing = [&](const QString& text) -> ui::ProgressOverlay* {
+        for (auto* o : window.widget()->findChildren<ui::ProgressOverlay*>()) {
+            if (o->isInView() && !o->isFinished() && o->mode() == ui::ProgressOverlay::Mode::text &&
+                o->labelText() == text)
+                return o;
+        }
+        return nullptr;
+    };
+    deviceClock = [] { return TimeServer::shared().now() + std::chrono::seconds(61); };
+    for (const bool afterAnother : {false, true}) {
+        SCOPED_TRACE(afterAnother ? "after a toast in the middle" : "alone");
+        if (afterAnother) {
+            ui::HUD::toast("网络错误", ui::ToastPosition::center, 2.0);
+            tick(std::chrono::seconds(1));
+        }
+        Env::setLogoutReason(reason.toStdString());
+        pushLogin(false);
+        constexpr auto step = std::chrono::milliseconds(20);
+        QPointer<ui::ProgressOverlay> reasonBox;
+        int reasonSteps = 0;
+        bool warned = false;
+        for (int i = 0; i < 400 && !warned; ++i) {
+            ui::ProgressOverlay* r = standing(reason);
+            ui::ProgressOverlay* w = standing(warning);
+            if (r) {
+                if (reasonSteps == 10 && !afterAnother)
+                    savePicture("login-forced-logout-reason", window.widget());
+                reasonBox = r;
+                ++reasonSteps;
+            }
+            EXPECT_FALSE(r && w) << "both stand at step " << i;
+            EXPECT_FALSE(w && w == reasonBox.data()) << "the warning took the reason's place";
+            warned = w != nullptr;
+            tick(step);
+        }
+        EXPECT_TRUE(reasonBox);
+        EXPECT_GE(reasonSteps * step, std::chrono::milliseconds(1960));
+        EXPECT_TRUE(warned);
+        ui::HUD::hideAll();
+        tick(std::chrono::seconds(10));
+        nav->popToRoot(false);
+        processUntilIdle();
+    }
+    deviceClock = [] { return TimeServer::shared().now(); };
 }
 
 TEST_F(LoginScreenTest, TheRegisterButtonOpensOnlyTheBrokersWebAddress) {

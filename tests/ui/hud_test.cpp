@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPointer>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -199,10 +200,28 @@ TEST_F(HUDTest, AToastInTurnWaitsForTheToastShowingElsewhere) {
     advance(1900ms);
     ASSERT_EQ(overlays().size(), 1u);
     advance(200ms + ProgressOverlay::kAnimationDuration + 200ms);
-    // The centre one went: the waiting ones show, in order, on one overlay.
+    // The centre one went: the waiting ones show in order, each its whole time, the second not
+    // over the first.
     ASSERT_EQ(overlays().size(), 1u);
-    EXPECT_EQ(overlays()[0]->labelText(), "下二");
-    EXPECT_NEAR(overlays()[0]->bezelGeometry().center().y(), 844 / 2 + 120, 1);
+    QPointer<ProgressOverlay> first = overlays()[0];
+    EXPECT_EQ(first->labelText(), "下一");
+    EXPECT_NEAR(first->bezelGeometry().center().y(), 844 / 2 + 120, 1);
+    advance(1200ms);  // 下一 has stood about 1.7 s
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->labelText(), "下一");
+    EXPECT_FALSE(first->isFinished());
+    advance(500ms);
+    ASSERT_FALSE(overlays().empty());
+    EXPECT_EQ(overlays().back()->labelText(), "下二");
+    EXPECT_NE(overlays().back(), first.data());
+    // The same text at the same position renews the standing toast instead of waiting.
+    advance(1s);
+    HUD::toastInTurn("下二", ToastPosition::lower, 2.0);
+    run();
+    advance(1500ms);
+    ASSERT_FALSE(overlays().empty());
+    EXPECT_EQ(overlays().back()->labelText(), "下二");
+    EXPECT_FALSE(overlays().back()->isFinished());
     HUD::hideAll();
     HUD::toast("中", ToastPosition::center, 2.0);
     HUD::toastInTurn("下", ToastPosition::lower, 2.0);
