@@ -526,13 +526,18 @@ std::vector<std::vector<AnalysisDrawLineLayer::Label>> DrawAnalysisCanvas::shown
         handles.emplace_back(*draggedHandleAt_ - QPointF(half, half),
                              QSizeF(PointView::kSize, PointView::kSize));
     }
-    // And of the chart's axis labels, two points clear of their text on either side.
-    if (labelChart_) {
-        const QPointF origin = mapFromGlobal(labelChart_->mapToGlobal(QPointF(0, 0)));
-        for (const QRectF& box : ui::chart::valueLabelBoxes(labelChart_->chart()))
-            handles.push_back(box.translated(origin).adjusted(-2, 0, 2, 0));
-    }
+    // And of the chart's axis labels.
+    for (const QRectF& gap : axisLabelGaps()) handles.push_back(gap);
     return placeLabels(layers, band > 0 ? QRectF(0, safeTop, width(), band) : QRectF(), handles);
+}
+
+std::vector<QRectF> DrawAnalysisCanvas::axisLabelGaps() const {
+    std::vector<QRectF> gaps;
+    if (!labelChart_) return gaps;
+    const QPointF origin = mapFromGlobal(labelChart_->mapToGlobal(QPointF(0, 0)));
+    for (const QRectF& box : ui::chart::valueLabelBoxes(labelChart_->chart()))
+        gaps.push_back(box.translated(origin).adjusted(-2, 0, 2, 0));
+    return gaps;
 }
 
 void DrawAnalysisCanvas::keepClearOfLabels(ui::chart::ChartWidget* chart) {
@@ -545,8 +550,10 @@ void DrawAnalysisCanvas::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const auto labels = shownLabels();
+    // The chart's axis labels stay readable: the strokes break off around them.
+    const std::vector<QRectF> gaps = axisLabelGaps();
     for (std::size_t i = 0; i < layers_.size(); ++i) {
-        if (layers_[i]) layers_[i]->paint(painter, labels[i]);
+        if (layers_[i]) layers_[i]->paint(painter, labels[i], gaps);
     }
     if (draggedHandleAt_) PointView::paintHandle(painter, *draggedHandleAt_, true, true);
 }

@@ -102,9 +102,12 @@ public:
     std::optional<std::size_t> currentLayerIndex() const;
     // The labels of each layer where they are painted, each at its own level (`placeLabels`).
     std::vector<std::vector<AnalysisDrawLineLayer::Label>> shownLabels() const;
-    // The chart under the canvas, whose axis labels the lines' labels leave free: a label that
-    // would cover one moves along its level just beside it.
+    // The chart under the canvas, whose axis labels the lines leave free: a line's label that
+    // would cover one moves along its level just beside it, and strokes break off around them.
     void keepClearOfLabels(ui::chart::ChartWidget* chart);
+    // The chart's axis labels, in the canvas, with two points of room on either side of their
+    // text; none without a chart.
+    std::vector<QRectF> axisLabelGaps() const;
 
     // ---- Touches, as the gestures deliver them (canvas coordinates)
     void tapAt(QPointF at);

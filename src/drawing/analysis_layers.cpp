@@ -91,9 +91,18 @@ void AnalysisDrawLineLayer::paint(QPainter& painter) const {
     paint(painter, labels_);
 }
 
-void AnalysisDrawLineLayer::paint(QPainter& painter, std::span<const Label> labels) const {
+void AnalysisDrawLineLayer::paint(QPainter& painter, std::span<const Label> labels,
+                                  std::span<const QRectF> strokeGaps) const {
     if (strokes_.empty() && labels.empty()) return;
     const QColor color = model ? analysisLineColor(model->lineColor) : QColor(Qt::white);
+    painter.save();
+    if (!strokeGaps.empty()) {
+        QPainterPath gaps;
+        for (const QRectF& gap : strokeGaps) gaps.addRect(gap);
+        QPainterPath open;
+        open.addRect(painter.window());
+        painter.setClipPath(open.subtracted(gaps), Qt::IntersectClip);
+    }
     for (const Stroke& stroke : strokes_) {
         if (stroke.fill.isValid()) painter.fillPath(stroke.path, stroke.fill);
         if (!stroke.stroked) continue;
@@ -106,6 +115,7 @@ void AnalysisDrawLineLayer::paint(QPainter& painter, std::span<const Label> labe
         }
         painter.strokePath(stroke.path, pen);
     }
+    painter.restore();
     if (labels.empty()) return;
     painter.setFont(analysisLabelFont());
     painter.setPen(color);

@@ -78,8 +78,10 @@ public:
     virtual bool labelsGiveWay() const { return false; }
 
     // Paints the last drawing: strokes in order, then the labels (`labels()`, or those given).
+    // The strokes and fills leave `strokeGaps` blank; the labels are drawn whole.
     void paint(QPainter& painter) const;
-    void paint(QPainter& painter, std::span<const Label> labels) const;
+    void paint(QPainter& painter, std::span<const Label> labels,
+               std::span<const QRectF> strokeGaps = {}) const;
 
     const std::vector<Stroke>& strokes() const { return strokes_; }
     const std::vector<Label>& labels() const { return labels_; }

@@ -150,7 +150,14 @@ bool SwitchView::event(QEvent* event) {
 void SwitchView::paintEvent(QPaintEvent* event) {
     BaseView::paintEvent(event);
     if (opacity_ >= 1.0 || size().isEmpty()) return;
-    const qreal ratio = devicePixelRatioF();
+    QPainter p(this);
+    // Composed at the pixels of what it is drawn on (a window, or a picture at another scale),
+    // so the titles stay as sharp as the switch's unfaded ones.
+    const QTransform onDevice = p.deviceTransform();
+    const qreal ratio =
+        std::clamp(std::max({devicePixelRatioF(), std::hypot(onDevice.m11(), onDevice.m12()),
+                             std::hypot(onDevice.m21(), onDevice.m22())}),
+                   1.0, 8.0);
     QImage whole(QSize(static_cast<int>(std::ceil(width() * ratio)),
                        static_cast<int>(std::ceil(height() * ratio))),
                  QImage::Format_ARGB32_Premultiplied);
@@ -193,9 +200,9 @@ void SwitchView::paintEvent(QPaintEvent* event) {
                               cornerRadius);
         }
     }
-    QPainter p(this);
     p.setOpacity(opacity_);
-    p.drawImage(QPoint(0, 0), whole);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QPointF(0, 0), whole);
 }
 
 void SwitchView::animateMask() {

@@ -2,6 +2,7 @@
 // points placed by taps on the chart; selected, moved, reshaped, locked, restyled and deleted;
 // kept per user, contract and cycle across a new store.
 
+#include <QtGui/qimage.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -409,6 +410,44 @@ TEST_F(KlineAnalysisTest, AHorizontalLinesLabelStandsBesideTheAxisLabelOfItsPric
         EXPECT_FALSE(shown.intersects(box)) << labels[0][0].text.toStdString();
     EXPECT_NEAR(shown.bottom(), target->center().y() - 2, 1);
     savePicture("kline-analysis-line-at-an-axis-label");
+}
+
+// A line that runs through an axis label breaks off around it: the label's text stays readable,
+// and the line is drawn on either side of it.
+TEST_F(KlineAnalysisTest, ALineBreaksOffAroundTheAxisLabelItCrosses) {
+    auto vc = openDrawing();
+    auto& canvas = canvasOf(*vc);
+    const QWidget& chart = vc->kLineView()->mainWidget();
+    const QPointF origin =
+        canvas.mapFrom(window.widget(), chart.mapTo(window.widget(), QPoint(0, 0)));
+    std::optional<QRectF> target;
+    for (const QRectF& box : ui::chart::valueLabelBoxes(vc->kLineView()->mainChart())) {
+        const QRectF at = box.translated(origin);
+        if (at.left() < canvas.width() / 2.0 && at.top() > canvas.safeTop + 30 &&
+            at.bottom() < canvas.height() - canvas.safeBottom - 30)
+            target = at;
+    }
+    ASSERT_TRUE(target) << "no axis label inside the band";
+    choose(*vc, "水平线");
+    const int y = static_cast<int>(std::lround(target->center().y()));
+    tapChart(*vc, QPoint(pointAt(*vc, 40, 0.5).x(), y));
+    ASSERT_EQ(provider->lines().size(), 1u);
+
+    // What the canvas itself draws, without the chart under it or the handles over it.
+    QImage drawn(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    canvas.render(&drawn, QPoint(), QRegion(), QWidget::RenderFlags());
+    auto inked = [&drawn](const QRect& area) {
+        int count = 0;
+        for (int py = area.top(); py <= area.bottom(); ++py)
+            for (int px = area.left(); px <= area.right(); ++px)
+                if (drawn.rect().contains(px, py) && qAlpha(drawn.pixel(px, py)) > 0) ++count;
+        return count;
+    };
+    EXPECT_EQ(inked(target->toAlignedRect()), 0) << "the line is drawn over the axis label";
+    // Beside the label, on the line's level, the stroke is there.
+    const QRect right(static_cast<int>(target->right()) + 40, y - 1, 20, 3);
+    EXPECT_GT(inked(right), 0) << "the line is not drawn";
 }
 
 }  // namespace

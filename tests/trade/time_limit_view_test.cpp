@@ -3,7 +3,10 @@
 
 #include "trade/time_limit_view.h"
 
+#include <QtGui/qimage.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "shell/base_vc.h"
 #include "support/screen_fixture.h"
@@ -81,6 +84,46 @@ TEST_F(TimeLimitViewTest, AChoiceSetByTheScreenShowsOnceItAsks) {
     EXPECT_EQ(TimeLimitView::timeCondition(view->timeLimit), TradeTimeCondition::perpetual);
     EXPECT_EQ(TimeLimitView::timeCondition(0), TradeTimeCondition::tradingDay);
     EXPECT_EQ(TimeLimitView::timeLimitOf(TradeTimeCondition::tradingDay), 0);
+}
+
+// Faded, as a screen shows a validity it keeps, the choice is drawn as finely as unfaded in a
+// picture at 3 pixels a point: its titles keep the detail of the picture's pixels, not of points.
+TEST_F(TimeLimitViewTest, FadedTheChoiceIsAsFineAsUnfaded) {
+    show();
+    view->timeLimit = 1;
+    view->updateSelection();
+    advance(400ms);
+    constexpr int scale = 3;
+    auto drawn = [this] {
+        QImage image(view->size() * scale, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::transparent);
+        view->render(&image);
+        return image;
+    };
+    // The pixels unlike the first of their point (3 x 3 pixels): none when the picture is drawn
+    // by whole points.
+    auto finerThanPoints = [](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb first = image.pixel(x - x % scale, y - y % scale),
+                           here = image.pixel(x, y);
+                if (std::abs(qRed(first) - qRed(here)) + std::abs(qGreen(first) - qGreen(here)) +
+                        std::abs(qBlue(first) - qBlue(here)) +
+                        std::abs(qAlpha(first) - qAlpha(here)) >
+                    24)
+                    ++count;
+            }
+        }
+        return count;
+    };
+    const int sharp = finerThanPoints(drawn());
+    ASSERT_GT(sharp, 0);
+    view->setOpacity(0.65);
+    processUntilIdle();
+    savePicture("trade-time-limit-faded");
+    EXPECT_GT(finerThanPoints(drawn()), sharp / 2) << "unfaded: " << sharp;
 }
 
 }  // namespace
