@@ -708,9 +708,11 @@ TEST_F(LoginScreenTest, AForcedLogoutReasonStandsItsWholeTimeBeforeTheClockWarni
         QString::fromStdString(AppInfo::displayName()) +
         QString::fromUtf8("：检测到本地时间与服务器时间不同步，请在设置中校准本地时间。");
     const auto standing = [&](const QString& text) -> ui::ProgressOverlay* {
-        for (auto* o : window.widget()->findChildren<ui::ProgressOverlay*>()) {
-            if (o->isInView() && !o->isFinished() && o->mode() == ui::ProgressOverlay::Mode::text &&
-                o->labelText() == text)
+        // The overlay declares no meta-object of its own: each widget is asked what it is.
+        for (auto* widget : window.widget()->findChildren<QWidget*>()) {
+            auto* o = dynamic_cast<ui::ProgressOverlay*>(widget);
+            if (o && o->isInView() && !o->isFinished() &&
+                o->mode() == ui::ProgressOverlay::Mode::text && o->labelText() == text)
                 return o;
         }
         return nullptr;
