@@ -519,16 +519,21 @@ protected:
         }
         return nullptr;
     }
-    // A tap on a line of the chart, as on its view.
+    // A tap on a line of the chart, as on its view, once the view shows.
     void tapLine(const std::shared_ptr<DrawLineBody>& line) {
         ASSERT_TRUE(line);
-        for (auto* v : canvas()->lineViews()) {
-            if (v->model() != line) continue;
-            driver().tap(v, QPoint(v->width() / 2, 10));
-            processUntilIdle();
-            return;
-        }
-        FAIL() << "the line has no view";
+        PriceLineView* view = nullptr;
+        ASSERT_TRUE(marketMovesUntil([&] {
+            view = nullptr;
+            for (auto* v : canvas()->lineViews()) {
+                if (v->model() == line && v->isVisible()) view = v;
+            }
+            return view != nullptr;
+        })) << "the line shows no view";
+        processUntilIdle();
+        driver().tap(view, QPoint(view->width() / 2,
+                                  view->frameTop() - view->y() + DrawCanvas::kLineViewHeight / 2));
+        processUntilIdle();
     }
     // The chart in the drawing mode of `type` alone.
     void drawing(DrawLineType type) {
@@ -804,6 +809,8 @@ TEST_F(RestOrderOnceCensusTest, EveryControlThatSendsAnOrderOverRestSendsOneForT
              ASSERT_TRUE(marketMovesUntil(
                  [&] { return chartLine(DrawLineType::positionLine, false) != nullptr; }));
              ASSERT_NO_FATAL_FAILURE(tapLine(chartLine(DrawLineType::positionLine, false)));
+             auto stop = canvas()->currentLine();
+             ASSERT_TRUE(stop && stop->lineType == DrawLineType::stopLoss);
              lineBelowTheMarket();
          },
          [&]() -> QWidget* { return overlay().stopLossBar()->saveButton(); },
