@@ -6,6 +6,7 @@
 #include "model/contract_cell_model.h"
 #include "model/decimal_text.h"
 #include "net/net_errors.h"
+#include "net/order_guard.h"
 #include "net/presenter.h"
 #include "net/stop_loss_operations.h"
 #include "stoploss/stop_loss_row_actions.h"
@@ -170,16 +171,26 @@ void PositionStopLossModel::addOrder() {
         creation.floatLoss = backOffset_;
     }
 
+    // The screen stays open: a second tap the main loop handles after the first one's answer
+    // would make the same order again.
+    StopLossCreation order = creation;
+    order.latestPrice.clear();
+    std::string made = stopLossCreationBody(order);
+    if (made == made_ && platform::Clock::now() - madeAt_ < OrderGuard::interval) return;
+
     sending_ = true;
     services_.presenter->showLoading(std::string(), std::string());
     changed.emit();
     services_.operations->create(
-        creation, [this, alive = std::weak_ptr<bool>(alive_)](Result<std::string> result) {
+        creation, [this, made = std::move(made),
+                   alive = std::weak_ptr<bool>(alive_)](Result<std::string> result) {
             if (alive.expired()) return;
             sending_ = false;
             auto& presenter = *services_.presenter;
             presenter.hideLoading(std::string());
             if (result) {
+                made_ = made;
+                madeAt_ = platform::Clock::now();
                 presenter.toast(*result, kToastSeconds);
             } else if (result.error().domain == kServerErrorDomain) {
                 presenter.toast(result.error().message, kToastSeconds);

@@ -13,6 +13,7 @@
 #include "base/signal.h"
 #include "model/position.h"
 #include "model/quote.h"
+#include "platform/clock.h"
 #include "stoploss/stop_loss_rules.h"
 
 namespace fc {
@@ -91,7 +92,8 @@ public:
     void receiveQuote(const RspQuote& quote, bool live = true);
 
     // Checks the current section's inputs and creates its order; a tap while one is out does
-    // nothing.
+    // nothing, nor does a tap for the order just made within OrderGuard::interval of its
+    // answer (the second of two quick taps, handled after the first one's answer).
     void addOrder();
 
 private:
@@ -112,6 +114,9 @@ private:
     bool filled_ = false;
     Estimate estimates_[2];
     bool sending_ = false;
+    // The order last made (its body without the last price) and when its answer came.
+    std::string made_;
+    platform::Clock::time_point madeAt_{};
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -13,9 +13,11 @@
 // reaches one, tapped twice and its question answered by Enter twice, sends one request.
 
 #include <QtWidgets/qabstractbutton.h>
+#include <QtWidgets/qlineedit.h>
 #include <QtWidgets/qlistview.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -28,15 +30,22 @@
 #include <string>
 #include <vector>
 
+#include "charts/price_line_view.h"
+#include "chartscreens/timeline_model.h"
+#include "chartscreens/timeline_vc.h"
 #include "conditions/add_condition_order_vc.h"
 #include "conditions/condition_order_record_vc.h"
 #include "conditions/condition_order_routes.h"
+#include "drawing/draw_canvas.h"
 #include "model/contract_cell_model.h"
+#include "model/draw_line_body.h"
 #include "model/order_payloads.h"
 #include "net/api.h"
 #include "net/condition_order_operations.h"
 #include "net/order_posts.h"
 #include "net/req_trade.h"
+#include "net/stop_loss_operations.h"
+#include "net/time_server.h"
 #include "records/record_table_view.h"
 #include "shell/app_context.h"
 #include "shell/btns_nav_view.h"
@@ -44,12 +53,19 @@
 #include "shell/router.h"
 #include "shell/routes.h"
 #include "shell/utils.h"
+#include "stoploss/modify_stop_loss_vc.h"
 #include "stoploss/open_with_stop_loss_vc.h"
+#include "stoploss/per_lot_stop_loss_vc.h"
 #include "stoploss/stop_loss_feature.h"
+#include "stoploss/stop_loss_record_vc.h"
+#include "stoploss/stop_loss_vc.h"
 #include "store/account_info_manager.h"
 #include "store/commodity_setting.h"
+#include "store/drawing_display.h"
+#include "store/global.h"
 #include "store/order_list_providers.h"
 #include "store/position_details_provider.h"
+#include "store/price_warning_provider.h"
 #include "store/system_setting.h"
 #include "support/source_tree.h"
 #include "trade/open_order_session.h"
@@ -60,6 +76,9 @@
 #include "trade/trade_hosts.h"
 #include "trade/trade_list_model.h"
 #include "trade/trade_vc.h"
+#include "tradelines/line_bars.h"
+#include "tradelines/tradelines_feature.h"
+#include "tradelines/trading_lines_view.h"
 #include "ui/alert_controller.h"
 
 using namespace std::chrono_literals;
@@ -308,26 +327,40 @@ struct OrderControl {
     bool asks = true;        // asks first while orders are confirmed
 };
 
-// The condition-order screens and the stop-loss feature over the census's session.
+// The condition-order screens, the stop-loss screens and the chart's trading lines over the
+// census's session.
 class RestOrderOnceCensusTest : public OrderOnceCensusTest {
 protected:
     void SetUp() override {
         OrderOnceCensusTest::SetUp();
         if (HasFatalFailure()) return;
-        conditions = ConditionOrdersProvider::create(conditionOrdersConfig(),
-                                                     TradeChannel{hub.get(), &trade});
+        const TradeChannel channel{hub.get(), &trade};
+        conditions = ConditionOrdersProvider::create(conditionOrdersConfig(), channel);
+        stopLosses = StopLossDataProvider::create(stopLossConfig(), channel);
+        warnings = PriceWarningProvider::create(*hub, db, ScreenFixture::context().events(),
+                                                ScreenFixture::context().defaults());
         changeServices([&](AppContext::Services& services) {
             services.router = &router;
             services.providers.conditionOrders = conditions.get();
+            services.providers.stopLosses = stopLosses.get();
+            services.providers.priceWarnings = warnings.get();
+            services.tradeLog = &tradeLog;
         });
         context = &ScreenFixture::context();
         context->shell().navigation().setCurrentContract(
             std::make_shared<ContractCellModel>(contract, false));
         conditions::registerConditionOrderScreens(*context,
                                                   std::make_shared<ConditionOrderOperations>());
+        registerStopLossFeature(*context);
+        registerTradeLinesFeature(*context);
+        Global::loadLineSettings();
+        ASSERT_TRUE(loadTradingCalendar());
     }
     void TearDown() override {
+        leaveForm();
         records.reset();
+        stopRecords.reset();
+        page.reset();
         OrderOnceCensusTest::TearDown();
     }
 
@@ -353,6 +386,7 @@ protected:
     }
     // The condition-order dialog over the records, opened by "+" or by a record's "修 改".
     std::shared_ptr<conditions::AddConditionOrderVC> dialog() {
+        if (!records) return nullptr;
         for (ui::Screen* s : {static_cast<ui::Screen*>(records.get()),
                               static_cast<ui::Screen*>(records->contentVC(0).get())}) {
             if (auto d = std::dynamic_pointer_cast<conditions::AddConditionOrderVC>(
@@ -393,9 +427,142 @@ protected:
         tapRow(table, 0);
     }
 
+    // The long position of the traded contract, one lot bought first when none is held.
+    std::shared_ptr<RspPosition> longPosition() {
+        auto held = [&]() -> std::shared_ptr<RspPosition> {
+            for (const auto& p : provider->positions()) {
+                if (p->contractCode == kCensusCode && p->direction == Direction::buy) return p;
+            }
+            return nullptr;
+        };
+        if (!held()) holdLong();
+        return held();
+    }
+    // A one-sided stop of one lot 100 under the market on the long position, made by a request
+    // of the test's own, and the stop-loss records showing it with the menu of its row open.
+    void openStopMenu() {
+        ASSERT_TRUE(longPosition());
+        if (!stopRecords) {
+            stopRecords = std::dynamic_pointer_cast<stoploss::StopLossRecordVC>(
+                router.push(nav.get(), routes::StopLossRecord{}, false));
+            ASSERT_TRUE(stopRecords);
+            processUntilIdle();
+        }
+        auto& rows = stopRecords->contentVC(0)->model();
+        if (rows.rowCount() == 0) {
+            const auto* q = quoteCache.quote(kCensusCode);
+            ASSERT_TRUE(q);
+            StopLossCreation stop;
+            stop.contractId = contract->contractId;
+            stop.latestPrice = "0";
+            stop.triggerLossPrice = std::to_string(int(q->lp) - 100);
+            stop.triggerProfitPrice = "0";
+            stop.volume = 1;
+            std::optional<Result<std::string>> made;
+            StopLossOperations(tradeLog).create(
+                stop, [&](Result<std::string> r) { made = std::move(r); });
+            ASSERT_TRUE(marketMovesUntil([&] { return made && rows.rowCount() == 1; }));
+            ASSERT_TRUE(*made) << made->error().description();
+        }
+        advance(1s);
+        auto* table =
+            dynamic_cast<records::RecordTableView*>(stopRecords->contentVC(0)->tableView());
+        ASSERT_TRUE(table);
+        tapRow(table, 0);
+    }
+    // The position's stop-loss form, presented as a position row's menu presents it, its quote
+    // come.
+    void openPositionForm() {
+        auto position = longPosition();
+        ASSERT_TRUE(position);
+        stopForm = std::dynamic_pointer_cast<stoploss::StopLossVC>(
+            router.present(*nav->top(), routes::StopLoss{position}, false));
+        ASSERT_TRUE(stopForm);
+        processUntilIdle();
+        ASSERT_TRUE(marketMovesUntil([&] { return stopForm->model().quote().has_value(); }));
+    }
+    void leaveForm() {
+        if (!stopForm) return;
+        if (auto over = stopForm->presentedScreen()) over->dismiss(false);
+        stopForm->dismiss(false);
+        stopForm.reset();
+        processUntilIdle();
+    }
+
+    // The time-line page of the traded contract, every kind of line shown, its chart drawn.
+    void showChart() {
+        if (page) return;
+        // The day the chart draws is the broker's.
+        TimeServer::shared().update("2026-12-15 10:00:00:000");
+        page = pushScreen(makeTimelinePage(*context));
+        page->drawingDisplaySource = [] {
+            std::vector<DrawingDisplaySetting> all;
+            for (auto item : allDrawingDisplayItems()) all.push_back({item, 1});
+            return all;
+        };
+        page->drawingDisplayChanged();
+        ASSERT_TRUE(marketMovesUntil([&] {
+            auto* c = canvas();
+            return c && c->height() > 100 && c->maxPrice > c->minPrice && page->model()->quote;
+        }));
+        ASSERT_TRUE(untilWithClock([&] { return !page->data().waitingForAnswers(); }));
+    }
+    tradelines::TradingLinesView& overlay() {
+        return *dynamic_cast<tradelines::TradingLinesView*>(page->drawView());
+    }
+    DrawCanvas* canvas() { return page && page->drawView() ? page->drawView()->canvas() : nullptr; }
+    // The chart's line of `type`; of an order line, one saved (an order's) or not.
+    std::shared_ptr<DrawLineBody> chartLine(DrawLineType type, bool saved = false) {
+        for (const auto& l : canvas()->models) {
+            if (l->lineType != type) continue;
+            if (type == DrawLineType::positionLine || l->orderId.has_value() == saved) return l;
+        }
+        return nullptr;
+    }
+    // A tap on a line of the chart, as on its view, once the view shows.
+    void tapLine(const std::shared_ptr<DrawLineBody>& line) {
+        ASSERT_TRUE(line);
+        PriceLineView* view = nullptr;
+        ASSERT_TRUE(marketMovesUntil([&] {
+            view = nullptr;
+            for (auto* v : canvas()->lineViews()) {
+                if (v->model() == line && v->isVisible()) view = v;
+            }
+            return view != nullptr;
+        })) << "the line shows no view";
+        processUntilIdle();
+        driver().tap(view, QPoint(view->width() / 2,
+                                  view->frameTop() - view->y() + DrawCanvas::kLineViewHeight / 2));
+        processUntilIdle();
+    }
+    // The chart in the drawing mode of `type` alone.
+    void drawing(DrawLineType type) {
+        ASSERT_NO_FATAL_FAILURE(showChart());
+        if (mode == type) return;
+        mode = type;
+        for (auto other : {DrawLineType::conditionOrder, DrawLineType::stopLoss}) {
+            if (other != type) page->startDrawing(false, other);
+        }
+        page->startDrawing(true, type);
+        processUntilIdle();
+    }
+    // The current line of the chart moved halfway from the market down to the chart's bottom.
+    void lineBelowTheMarket() {
+        const double lp = page->model()->quote->lp;
+        canvas()->updateCurrentLine(std::round(lp - (lp - canvas()->minPrice) / 2), std::nullopt,
+                                    std::nullopt);
+        processUntilIdle();
+    }
+
     Router router;
     std::shared_ptr<ConditionOrdersProvider> conditions;
+    std::shared_ptr<StopLossDataProvider> stopLosses;
+    std::shared_ptr<PriceWarningProvider> warnings;
     std::shared_ptr<conditions::ConditionOrderRecordVC> records;
+    std::shared_ptr<stoploss::StopLossRecordVC> stopRecords;
+    std::shared_ptr<stoploss::StopLossVC> stopForm;
+    std::shared_ptr<TimelineVC> page;
+    std::optional<DrawLineType> mode;  // the chart's drawing mode
 };
 
 TEST_F(OrderOnceCensusTest, EveryControlThatSendsAnOrderSendsOneForTwoQuickTaps) {
@@ -542,12 +709,14 @@ TEST_F(RestOrderOnceCensusTest, EveryControlThatSendsAnOrderOverRestSendsOneForT
     const std::string deletion =
         "conditions/condition_order_record_model.cpp "
         "ConditionOrderRecordListModel::deleteConfirmed";
+    const std::string stoploss = "stoploss/";
+    const std::string lines = "tradelines/trading_lines_model.cpp TradingLinesModel::";
     const std::vector<OrderControl> controls = {
         {"条件单 添加", {form}, [&] { fillNewOrder(); }, [&] { return shownButton("添加"); }},
         {"条件单 修改",
          {form},
          [&] {
-             openRecordMenu();
+             ASSERT_NO_FATAL_FAILURE(openRecordMenu());
              driver().tap(shownButton("修 改"));
              advance(500ms);
              ASSERT_TRUE(dialog());
@@ -559,20 +728,108 @@ TEST_F(RestOrderOnceCensusTest, EveryControlThatSendsAnOrderOverRestSendsOneForT
          {deletion},
          [&] { openRecordMenu(); },
          [&] { return shownButton("删 除"); }},
-    };
-    // The places found that no control of this census drives yet: each is still to get its row.
-    const std::set<std::string> notYetDriven = {
-        "stoploss/modify_stop_loss_model.cpp ModifyStopLossModel::modify",
-        "stoploss/per_lot_stop_loss_model.cpp PerLotStopLossModel::sendFrom",
-        "stoploss/stop_loss_row_actions.cpp StopLossRowActions::removeStopLoss",
-        "stoploss/position_stop_loss_model.cpp PositionStopLossModel::addOrder",
-        "tradelines/trading_lines_model.cpp TradingLinesModel::saveConditionOrder",
-        "tradelines/trading_lines_model.cpp TradingLinesModel::deleteConditionOrder",
-        "tradelines/trading_lines_model.cpp TradingLinesModel::submitStopLoss",
-        "tradelines/trading_lines_model.cpp TradingLinesModel::deleteStopLoss",
+        {"止损单记录 修改",
+         {stoploss + "modify_stop_loss_model.cpp ModifyStopLossModel::modify"},
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(openStopMenu());
+             driver().tap(shownButton("修 改"));
+             advance(500ms);
+             auto modify = std::dynamic_pointer_cast<stoploss::ModifyStopLossVC>(
+                 stopRecords->contentVC(0)->presentedScreen());
+             ASSERT_TRUE(modify);
+             ASSERT_TRUE(marketMovesUntil([&] { return modify->model().lastPriceText() != "--"; }));
+             const auto* q = quoteCache.quote(kCensusCode);
+             modify->model().setTriggerText(std::to_string(int(q->lp) - 120));
+             processUntilIdle();
+         },
+         [&] { return shownButton("修改止损单"); },
+         1,
+         false},
+        {"止损单记录 删除",
+         {stoploss + "stop_loss_row_actions.cpp StopLossRowActions::removeStopLoss"},
+         [&] { ASSERT_NO_FATAL_FAILURE(openStopMenu()); },
+         [&] { return shownButton("删 除"); }},
+        {"持仓止损 添加止损单",
+         {stoploss + "position_stop_loss_model.cpp PositionStopLossModel::addOrder"},
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(openPositionForm());
+             const auto* q = quoteCache.quote(kCensusCode);
+             stopForm->view()->findChildren<QLineEdit*>().at(0)->setText(
+                 QString::number(int(q->lp) - 150));
+             processUntilIdle();
+         },
+         [&] { return shownButton("添加止损单"); },
+         1,
+         false},
+        {"按手止损 添加止盈止损单",
+         {stoploss + "per_lot_stop_loss_model.cpp PerLotStopLossModel::sendFrom"},
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(openPositionForm());
+             driver().tap(stopForm->navView()->rightButton());
+             advance(500ms);
+             auto perLot =
+                 std::dynamic_pointer_cast<stoploss::PerLotStopLossVC>(stopForm->presentedScreen());
+             ASSERT_TRUE(perLot);
+             const auto* q = quoteCache.quote(kCensusCode);
+             perLot->model().setStopLoss(0, std::to_string(int(q->lp) - 160));
+             processUntilIdle();
+         },
+         [&] { return shownButton("添加止盈止损单"); },
+         1,
+         false},
+        {"画线 条件单 保存",
+         {lines + "saveConditionOrder"},
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(drawing(DrawLineType::conditionOrder));
+             auto& bar = *overlay().orderBar();
+             if (!chartLine(DrawLineType::conditionOrder, false)) driver().tap(bar.addButton());
+             processUntilIdle();
+             driver().tap(bar.buyAndSellView()->buyButton());
+             lineBelowTheMarket();
+         },
+         [&]() -> QWidget* { return overlay().orderBar()->saveButton(); },
+         1,
+         false},
+        {"画线 条件单 删除",
+         {lines + "deleteConditionOrder"},
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(drawing(DrawLineType::conditionOrder));
+             ASSERT_TRUE(marketMovesUntil(
+                 [&] { return chartLine(DrawLineType::conditionOrder, true) != nullptr; }));
+             ASSERT_NO_FATAL_FAILURE(tapLine(chartLine(DrawLineType::conditionOrder, true)));
+         },
+         [&]() -> QWidget* { return overlay().orderBar()->deleteButton(); },
+         1,
+         false},
+        {"画线 止损 保存",
+         {lines + "submitStopLoss"},
+         [&] {
+             ASSERT_TRUE(longPosition());
+             ASSERT_NO_FATAL_FAILURE(drawing(DrawLineType::stopLoss));
+             ASSERT_TRUE(marketMovesUntil(
+                 [&] { return chartLine(DrawLineType::positionLine, false) != nullptr; }));
+             ASSERT_NO_FATAL_FAILURE(tapLine(chartLine(DrawLineType::positionLine, false)));
+             auto stop = canvas()->currentLine();
+             ASSERT_TRUE(stop && stop->lineType == DrawLineType::stopLoss);
+             lineBelowTheMarket();
+         },
+         [&]() -> QWidget* { return overlay().stopLossBar()->saveButton(); },
+         1,
+         false},
+        {"画线 止损 删除",
+         {lines + "deleteStopLoss"},
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(drawing(DrawLineType::stopLoss));
+             ASSERT_TRUE(marketMovesUntil(
+                 [&] { return chartLine(DrawLineType::stopLoss, true) != nullptr; }));
+             ASSERT_NO_FATAL_FAILURE(tapLine(chartLine(DrawLineType::stopLoss, true)));
+         },
+         [&]() -> QWidget* { return overlay().stopLossBar()->deleteButton(); },
+         1,
+         false},
     };
 
-    std::set<std::string> reached(notYetDriven);
+    std::set<std::string> reached;
     for (const auto& c : controls) reached.insert(c.reaches.begin(), c.reaches.end());
     const auto places = restOrderSendingPlaces();
     for (const auto& place : places) {
@@ -591,20 +848,28 @@ TEST_F(RestOrderOnceCensusTest, EveryControlThatSendsAnOrderOverRestSendsOneForT
         ASSERT_NE(control, nullptr);
         const auto before = restOrders();
         ASSERT_NO_FATAL_FAILURE(tapTwice(control));
-        EXPECT_TRUE(asking());
-        driver().key(Qt::Key_Return, QStringLiteral("\r"));
-        // The broker answers before the second Enter is handled, as on a busy main loop.
-        testing::waitUntil([&] { return restOrders() >= before + c.orders; });
-        testing::settle(300ms);
-        processUntilIdle();
-        driver().key(Qt::Key_Return, QStringLiteral("\r"));
-        processUntilIdle();
-        advance(1s);
-        EXPECT_FALSE(asking()) << "the question stands again after the second Enter";
-        // Whatever is asked again is answered as a person would, by its confirming button.
-        for (const char* yes : {"确定", "是"}) {
-            if (auto* again = shownButton(yes)) driver().tap(again);
+        if (c.asks) {
+            EXPECT_TRUE(asking());
+            driver().key(Qt::Key_Return, QStringLiteral("\r"));
+            // The broker answers before the second Enter is handled, as on a busy main loop.
+            testing::waitUntil([&] { return restOrders() >= before + c.orders; });
+            testing::settle(300ms);
+            processUntilIdle();
+            driver().key(Qt::Key_Return, QStringLiteral("\r"));
+            processUntilIdle();
+            advance(1s);
+            EXPECT_FALSE(asking()) << "the question stands again after the second Enter";
+            // Whatever is asked again is answered as a person would, by its confirming button.
+            for (const char* yes : {"确定", "是"}) {
+                if (auto* again = shownButton(yes)) driver().tap(again);
+            }
+        } else {
+            enterTwice();  // a form sends on Enter as on its button
+            testing::waitUntil([&] { return restOrders() >= before + c.orders; });
         }
+        // The answers come and the screens follow them: the chart's lines, the lists.
+        EXPECT_TRUE(testing::waitUntil([&] { return heldOrderPosts() == 0; }))
+            << heldOrderPosts() << " requests unanswered";
         testing::settle(500ms);
         processUntilIdle();
         EXPECT_EQ(restOrders() - before, c.orders);
@@ -613,6 +878,7 @@ TEST_F(RestOrderOnceCensusTest, EveryControlThatSendsAnOrderOverRestSendsOneForT
             processUntilIdle();
         }
         if (auto d = dialog()) d->dismiss(false);
+        leaveForm();
         advance(1s);
         processUntilIdle();
     }
