@@ -546,6 +546,12 @@ protected:
         page->startDrawing(true, type);
         processUntilIdle();
     }
+    // The chart in the drawing mode of `type`, its saved line of that kind tapped once it shows.
+    void tapSavedLine(DrawLineType type) {
+        ASSERT_NO_FATAL_FAILURE(drawing(type));
+        ASSERT_TRUE(marketMovesUntil([&] { return chartLine(type, true) != nullptr; }));
+        ASSERT_NO_FATAL_FAILURE(tapLine(chartLine(type, true)));
+    }
     // The current line of the chart moved halfway from the market down to the chart's bottom.
     void lineBelowTheMarket() {
         const double lp = page->model()->quote->lp;
@@ -792,12 +798,7 @@ TEST_F(RestOrderOnceCensusTest, EveryControlThatSendsAnOrderOverRestSendsOneForT
          false},
         {"画线 条件单 删除",
          {lines + "deleteConditionOrder"},
-         [&] {
-             ASSERT_NO_FATAL_FAILURE(drawing(DrawLineType::conditionOrder));
-             ASSERT_TRUE(marketMovesUntil(
-                 [&] { return chartLine(DrawLineType::conditionOrder, true) != nullptr; }));
-             ASSERT_NO_FATAL_FAILURE(tapLine(chartLine(DrawLineType::conditionOrder, true)));
-         },
+         [&] { ASSERT_NO_FATAL_FAILURE(tapSavedLine(DrawLineType::conditionOrder)); },
          [&]() -> QWidget* { return overlay().orderBar()->deleteButton(); },
          1,
          false},
@@ -818,12 +819,7 @@ TEST_F(RestOrderOnceCensusTest, EveryControlThatSendsAnOrderOverRestSendsOneForT
          false},
         {"画线 止损 删除",
          {lines + "deleteStopLoss"},
-         [&] {
-             ASSERT_NO_FATAL_FAILURE(drawing(DrawLineType::stopLoss));
-             ASSERT_TRUE(marketMovesUntil(
-                 [&] { return chartLine(DrawLineType::stopLoss, true) != nullptr; }));
-             ASSERT_NO_FATAL_FAILURE(tapLine(chartLine(DrawLineType::stopLoss, true)));
-         },
+         [&] { ASSERT_NO_FATAL_FAILURE(tapSavedLine(DrawLineType::stopLoss)); },
          [&]() -> QWidget* { return overlay().stopLossBar()->deleteButton(); },
          1,
          false},
