@@ -50,6 +50,8 @@ void KLineBarsModel::setContract(std::shared_ptr<ContractCellModel> row) {
 void KLineBarsModel::clearBars() {
     allModel_.clear();
     bars_.clear();
+    refreshing_ = 0;
+    refreshAgain_ = false;
 }
 
 std::string KLineBarsModel::barCacheKey() const {
@@ -92,8 +94,34 @@ KLineBarsModel::Shown KLineBarsModel::shownNow() const {
 
 void KLineBarsModel::reloadFirstPage() {
     if (inFlight_) return;
+    // The first page brings the newest bars: a refresh on its way is no longer wanted.
+    refreshing_ = 0;
+    refreshAgain_ = false;
     currentTime_ = firstPageEnd();
-    request(true, false, 0);
+    request({.first = true});
+}
+
+void KLineBarsModel::refreshNewest() {
+    if (inFlight_ || bars_.empty() || !row_ || !row_->contract || !cycle_) return;
+    if (refreshing_ != 0) {
+        refreshAgain_ = true;
+        return;
+    }
+    refreshAgain_ = false;
+    refreshing_ = ++lastRefresh_;
+    KLinePageRequest page{*cycle_, requestCode(), firstPageEnd()};
+    std::weak_ptr<bool> alive = alive_;
+    operations_->page(page, [this, alive, asked = shownNow(),
+                             ask = Ask{.refresh = refreshing_}](
+                                Result<std::vector<TimeLineBody>> answer) {
+        if (alive.expired()) return;
+        handle(std::move(answer), asked, ask);
+    });
+}
+
+void KLineBarsModel::endRefresh() {
+    refreshing_ = 0;
+    if (std::exchange(refreshAgain_, false)) refreshNewest();
 }
 
 void KLineBarsModel::loadMore(double position) {
@@ -104,26 +132,48 @@ void KLineBarsModel::loadMore(double position) {
     // whatever the length of a month or a break in trading. For days and longer the date-only
     // end is then the day before.
     currentTime_ = *oldest - std::chrono::seconds(1);
-    if (!request(false, true, position)) pagingEnded.emit();
+    if (!request({.older = true, .position = position})) pagingEnded.emit();
 }
 
-bool KLineBarsModel::request(bool first, bool older, double position) {
+bool KLineBarsModel::request(Ask ask) {
     if (!row_ || !row_->contract || inFlight_ || !cycle_) return false;
     inFlight_ = true;
     KLinePageRequest page{*cycle_, requestCode(), currentTime_};
     std::weak_ptr<bool> alive = alive_;
-    operations_->page(page, [this, alive, asked = shownNow(), first, older,
-                             position](Result<std::vector<TimeLineBody>> answer) {
+    operations_->page(page, [this, alive, asked = shownNow(),
+                             ask](Result<std::vector<TimeLineBody>> answer) {
         if (alive.expired()) return;  // the page went
-        handle(std::move(answer), asked, first, older, position);
+        handle(std::move(answer), asked, ask);
     });
     return true;
 }
 
 void KLineBarsModel::handle(Result<std::vector<TimeLineBody>> answer, const Shown& asked,
-                            bool first, bool older, double position) {
-    answered.emit();
-    if (!(shownNow() == asked)) {
+                            Ask ask) {
+    if (ask.refresh != 0) {
+        // A first page asked for since, or the bars of another contract, cycle or day shown: the
+        // refresh is no longer wanted.
+        if (ask.refresh != refreshing_) return;
+        if (!(shownNow() == asked) || !answer || answer->empty() || bars_.empty()) {
+            if (!answer) Log::error("A K-line refresh: " + answer.error().description());
+            endRefresh();
+            return;
+        }
+        // The bars before the page's first stay; the page's replace the rest.
+        const auto from = barTime(answer->front());
+        std::vector<TimeLineBody> merged;
+        for (const TimeLineBody& bar : bars_) {
+            const auto at = barTime(bar);
+            if (!from || !at || *at >= *from) break;
+            merged.push_back(bar);
+        }
+        merged.insert(merged.end(), answer->begin(), answer->end());
+        *answer = std::move(merged);
+    } else {
+        answered.emit();
+    }
+    const bool older = ask.older;
+    if (ask.refresh == 0 && !(shownNow() == asked)) {
         // The contract, cycle or trading day changed meanwhile: these bars belong to none of
         // what is shown. Ask for what is.
         Log::info("A K-line page for " + asked.barKey + " " + asked.cycleKey + " came too late");
@@ -154,7 +204,7 @@ void KLineBarsModel::handle(Result<std::vector<TimeLineBody>> answer, const Show
             return;
         }
         bars_.insert(bars_.begin(), page.begin(), page.end());
-        keepPage(std::move(page), first, older, position);
+        keepPage(std::move(page), ask);
         return;
     }
     // The bars hold every trade up to the answer: the next quote counts from the day's volume
@@ -163,24 +213,25 @@ void KLineBarsModel::handle(Result<std::vector<TimeLineBody>> answer, const Show
     std::optional<DayTraded> newest = newestDayTraded(page);
     if (newest && !newest->whole) {
         const TimePoint before = *barTime(page.front());
-        countDayBefore(std::move(page), asked, first, position, std::move(*newest), before, 1);
+        countDayBefore(std::move(page), asked, ask, std::move(*newest), before, 1);
         return;
     }
-    takeFirstPage(std::move(page), first, position, std::move(newest));
+    takeFirstPage(std::move(page), ask, std::move(newest));
 }
 
-void KLineBarsModel::countDayBefore(std::vector<TimeLineBody> page, Shown asked, bool first,
-                                    double position, DayTraded counted, TimePoint before,
-                                    int asking) {
+void KLineBarsModel::countDayBefore(std::vector<TimeLineBody> page, Shown asked, Ask ask,
+                                    DayTraded counted, TimePoint before, int asking) {
     KLinePageRequest earlier{*cycle_, requestCode(), before - std::chrono::seconds(1)};
     std::weak_ptr<bool> alive = alive_;
-    operations_->page(earlier, [this, alive, page = std::move(page), asked, first, position,
+    operations_->page(earlier, [this, alive, page = std::move(page), asked, ask,
                                 counted = std::move(counted),
                                 asking](Result<std::vector<TimeLineBody>> answer) mutable {
         if (alive.expired()) return;
+        if (ask.refresh != 0 && ask.refresh != refreshing_) return;
         if (!(shownNow() == asked)) {
             Log::info("A K-line page for " + asked.barKey + " " + asked.cycleKey +
                       " came too late");
+            if (ask.refresh != 0) return endRefresh();
             inFlight_ = false;
             reloadFirstPage();
             return;
@@ -188,38 +239,37 @@ void KLineBarsModel::countDayBefore(std::vector<TimeLineBody> page, Shown asked,
         if (!answer) {
             // The count starts again from the next quote.
             Log::error("The bars before a K-line page: " + answer.error().description());
-            return takeFirstPage(std::move(page), first, position, std::nullopt);
+            return takeFirstPage(std::move(page), ask, std::nullopt);
         }
         if (answer->empty()) {
             // No bar before the page: its first bar opened the day.
             counted.whole = true;
-            return takeFirstPage(std::move(page), first, position, std::move(counted));
+            return takeFirstPage(std::move(page), ask, std::move(counted));
         }
         const std::optional<DayTraded> earlier = newestDayTraded(*answer);
-        if (!earlier) return takeFirstPage(std::move(page), first, position, std::nullopt);
+        if (!earlier) return takeFirstPage(std::move(page), ask, std::nullopt);
         if (earlier->date != counted.date) {
             // The bars before the page are of the day before.
             counted.whole = true;
-            return takeFirstPage(std::move(page), first, position, std::move(counted));
+            return takeFirstPage(std::move(page), ask, std::move(counted));
         }
         if (__builtin_add_overflow(counted.traded, earlier->traded, &counted.traded))
-            return takeFirstPage(std::move(page), first, position, std::nullopt);
+            return takeFirstPage(std::move(page), ask, std::nullopt);
         if (earlier->whole) {
             counted.whole = true;
-            return takeFirstPage(std::move(page), first, position, std::move(counted));
+            return takeFirstPage(std::move(page), ask, std::move(counted));
         }
         if (asking >= kDayCountPages) {
             Log::info("The day before a K-line page is longer than " +
                       std::to_string(kDayCountPages) + " pages");
-            return takeFirstPage(std::move(page), first, position, std::nullopt);
+            return takeFirstPage(std::move(page), ask, std::nullopt);
         }
         const TimePoint oldest = *barTime(answer->front());
-        countDayBefore(std::move(page), asked, first, position, std::move(counted), oldest,
-                       asking + 1);
+        countDayBefore(std::move(page), asked, ask, std::move(counted), oldest, asking + 1);
     });
 }
 
-void KLineBarsModel::takeFirstPage(std::vector<TimeLineBody> page, bool first, double position,
+void KLineBarsModel::takeFirstPage(std::vector<TimeLineBody> page, Ask ask,
                                    std::optional<DayTraded> newest) {
     bars_ = page;
     if (newest && newest->whole) {
@@ -228,19 +278,26 @@ void KLineBarsModel::takeFirstPage(std::vector<TimeLineBody> page, bool first, d
     } else {
         forgetQuote(stores_.kLineQuotes(), row_->contract->contractCode);
     }
-    keepPage(std::move(page), first, false, position);
+    ask.older = false;
+    keepPage(std::move(page), ask);
 }
 
-void KLineBarsModel::keepPage(std::vector<TimeLineBody> page, bool first, bool older,
-                              double position) {
+void KLineBarsModel::keepPage(std::vector<TimeLineBody> page, Ask ask) {
     allModel_[cycleKey(*cycle_)] = bars_;
     if (KLineLocalSettings* settings = this->settings()) {
         settings->cycle = cycle_;
         settings->klineUpdateTimeMap[updateTimeKey()] = secondsSince1970(appNow());
         settings->kLineMap[barCacheKey()] = allModel_;
-        settings->endTime = secondsSince1970(currentTime_);
+        if (ask.refresh == 0) settings->endTime = secondsSince1970(currentTime_);
     }
-    pageReady.emit(Page{std::move(page), first, older, position, true});
+    Page shown{std::move(page), ask.first, ask.older, ask.position, true, ask.refresh != 0};
+    if (ask.refresh == 0) return pageReady.emit(shown);
+    // The refresh has ended before its bars are shown: the quotes joined with them may ask for
+    // the next one.
+    const bool again = std::exchange(refreshAgain_, false);
+    refreshing_ = 0;
+    pageReady.emit(shown);
+    if (again) refreshNewest();
 }
 
 std::optional<KLineBarsModel::DayTraded> KLineBarsModel::newestDayTraded(

@@ -37,6 +37,9 @@ public:
         bool older = false;  // prepended before the bars shown
         double position = 0;
         bool fromServer = true;
+        // The market's newest bars asked for again while bars were shown: `bars()` holds the bars
+        // before the first of them as they were, then those of the page.
+        bool refresh = false;
     };
     enum class NoticePlace { middle, bottom };
 
@@ -82,6 +85,13 @@ public:
     // Asks for the newest page of the current cycle. Nothing without a row or cycle, or while a
     // request is under way.
     void reloadFirstPage();
+    // Asks again for the newest page while the bars are shown (a bar built from quotes has ended,
+    // say): the bars it brings replace those from its first bar on, the older ones stay. Nothing
+    // without bars or while a first page is on its way; asked while another refresh is on its
+    // way, one more follows that one's answer. A first page asked for drops the refresh's answer.
+    void refreshNewest();
+    // A refresh is on its way.
+    bool refreshing() const { return refreshing_ != 0; }
     // Asks for the page before the oldest bar: for a day or longer cycle it ends the day before
     // that bar's day, for a shorter one the second before its start.
     void loadMore(double position);
@@ -133,9 +143,18 @@ private:
         friend bool operator==(const Shown&, const Shown&) = default;
     };
     Shown shownNow() const;
-    bool request(bool first, bool older, double position);
-    void handle(Result<std::vector<TimeLineBody>> answer, const Shown& asked, bool first,
-                bool older, double position);
+    // What a request is for: a first page, an older page, or a refresh (its number).
+    struct Ask {
+        bool first = false;
+        bool older = false;
+        double position = 0;
+        std::uint64_t refresh = 0;
+    };
+    bool request(Ask ask);
+    void handle(Result<std::vector<TimeLineBody>> answer, const Shown& asked, Ask ask);
+    // A refresh ended without bars to show (failed, or no longer wanted); one asked for meanwhile
+    // goes.
+    void endRefresh();
 
     KLineLocalSettings* settings() const;
     // What the newest trading day of some bars traded in them (intraday cycles with a calendar).
@@ -148,15 +167,14 @@ private:
     // A first page that starts within its trading day: asks for the bars before `before` (the
     // oldest counted) and adds what the day traded in them, page by page up to kDayCountPages,
     // then takes the page with the day's volume (or, failing, without).
-    void countDayBefore(std::vector<TimeLineBody> page, Shown asked, bool first, double position,
-                        DayTraded counted, TimePoint before, int asking);
+    void countDayBefore(std::vector<TimeLineBody> page, Shown asked, Ask ask, DayTraded counted,
+                        TimePoint before, int asking);
     static constexpr int kDayCountPages = 4;
     // The next quote counts from the day's volume of `newest` where the page holds it whole, else
     // from its own.
-    void takeFirstPage(std::vector<TimeLineBody> page, bool first, double position,
-                       std::optional<DayTraded> newest);
+    void takeFirstPage(std::vector<TimeLineBody> page, Ask ask, std::optional<DayTraded> newest);
     // Caches the bars and hands the page on.
-    void keepPage(std::vector<TimeLineBody> page, bool first, bool older, double position);
+    void keepPage(std::vector<TimeLineBody> page, Ask ask);
 
     std::shared_ptr<KLineHistoryOperations> operations_;
     ChartStores stores_;
@@ -166,6 +184,11 @@ private:
     std::vector<TimeLineBody> bars_;
     TimePoint currentTime_;
     bool inFlight_ = false;
+    // The refresh on its way (0: none), the number of the last one asked, and whether one more
+    // is wanted after it.
+    std::uint64_t refreshing_ = 0;
+    std::uint64_t lastRefresh_ = 0;
+    bool refreshAgain_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

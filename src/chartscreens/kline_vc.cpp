@@ -480,6 +480,8 @@ void KlineVC::reloadChartData() {
 }
 
 void KlineVC::showBars(const KLineBarsModel::Page& page) {
+    if (page.refresh) return showRefreshedBars();
+    joinedWhileRefreshing_.clear();
     if (page.fromServer && row_) row_->quote.reset();
     if (!page.older) barsCycle_ = bars_->cycle();
     if (page.fromServer && !page.older) {
@@ -505,6 +507,8 @@ void KlineVC::showBars(const KLineBarsModel::Page& page) {
         bars_->barsShown();
         afterBarsShown();
         joinHeardQuotes();
+        // Kept bars may end with bars the quotes built: the market's come in their place.
+        if (inView_ && heardLive_) bars_->refreshNewest();
         return;
     }
     QTimer::singleShot(kAfterBarsMilliseconds, views_->kline, [this] {
@@ -512,6 +516,23 @@ void KlineVC::showBars(const KLineBarsModel::Page& page) {
         afterBarsShown();
         joinHeardQuotes();
     });
+}
+
+void KlineVC::showRefreshedBars() {
+    KLineView& view = *views_->kline;
+    const std::vector<RspQuote> joined = std::exchange(joinedWhileRefreshing_, {});
+    // The bars on screen stay where they are; a chart that shows its newest bar goes on showing
+    // it.
+    const auto& shown = view.models();
+    const bool atNewest = !shown.empty() && !view.crossHairShown() &&
+                          view.mainChart().highestVisibleX() + 1.5 >= static_cast<double>(shown.size());
+    view.reloadModels(bars_->bars(), atNewest);
+    // The quotes joined meanwhile join the market's bars where these do not hold them yet; after
+    // a lost link none join (the market's bars are asked for again).
+    if (heardLive_) heardQuotes_.insert(heardQuotes_.begin(), joined.begin(), joined.end());
+    if (bars_->inFlight()) return;
+    joinHeardQuotes();
+    if (inView_) rebuildDrawnLines(false);
 }
 
 void KlineVC::firstPageFailed() {
@@ -622,6 +643,8 @@ void KlineVC::didReceiveQuotes(const std::vector<RspQuote>& quotes) {
 void KlineVC::joinHeardQuotes() {
     if (!views_->kline || !row_ || !row_->contract) return;
     const std::vector<RspQuote> heard = std::exchange(heardQuotes_, {});
+    // A refresh that ended without bars leaves nothing to join again.
+    if (!bars_->refreshing()) joinedWhileRefreshing_.clear();
     const std::string& code = row_->contract->contractCode;
     const ChartStores& stores = bars_->stores();
     const auto tradingDay = QuoteTradingDay::byTime(row_->contract->productCode, stores.calendar());
@@ -663,11 +686,16 @@ void KlineVC::joinHeardQuotes() {
             continue;
         }
         // A quote past the newest bar's period opens its own bar first.
-        openNextBarIfDue(&quote);
+        const bool opened = openNextBarIfDue(quote);
         views_->kline->updateQuote(quote, volume);
         // The cache joins the quote as the chart did; a cache that no longer holds the chart's
         // bars takes them.
         if (!bars_->joinQuote(quote, volume, views_->kline->models().size())) saveCache();
+        // The bar before has ended: the market's bars take the place of those the quotes built.
+        if (opened) bars_->refreshNewest();
+        constexpr std::size_t kJoinedAtMost = 3600;
+        if (bars_->refreshing() && joinedWhileRefreshing_.size() < kJoinedAtMost)
+            joinedWhileRefreshing_.push_back(quote);
     }
 }
 
@@ -682,28 +710,24 @@ bool KlineVC::dayOpensInBarOf(const RspQuote& quote) const {
     return opens && *opens <= *at && barStartOnGrid(*at, *cycle) <= *opens;
 }
 
-bool KlineVC::openNextBarIfDue(const RspQuote* quote) {
+bool KlineVC::openNextBarIfDue(const RspQuote& quote) {
     if (!row_ || !row_->contract || !views_->kline) return false;
     const std::string& product = row_->contract->productCode;
     const auto& cycle = bars_->cycle();
     if (!cycle) return false;
-    // A quote opens the bar of its own time: it is the market's word that it trades. The clock
-    // opens one only while the market trades and its link is live: no bar for a minute the
-    // market did not send.
-    const std::optional<TimePoint> at = quote ? quoteTime(*quote) : std::nullopt;
+    // A quote opens the bar of its own time: it is the market's word that it trades.
+    const std::optional<TimePoint> at = quoteTime(quote);
     const TradingCalendar* calendar =
         bars_->stores().calendar ? bars_->stores().calendar() : nullptr;
-    if (at ? !calendar || !Market::tradesInSecond(product, *calendar, *at)
-           : !Market::isTrading(product))
-        return false;
-    if (!quote && (!quoteLive() || !heardLive_)) return false;
-    const TimePoint now = at.value_or(appNow());
+    if (!at || !calendar || !Market::tradesInSecond(product, *calendar, *at)) return false;
     KLineView& view = *views_->kline;
     const auto& models = view.models();
     if (models.empty() || !models.back().time) return false;
     auto start = dateFromString("yyyy-MM-dd HH:mm:ss", *models.back().time);
     if (!start || secondsSince1970(*start) == 0) return false;
     const std::size_t count = models.size();
+    // The new bar opens at the price of the quote that opens it.
+    view.setQuote(quote);
     if (isDayOrLonger(*cycle)) {
         // Days and longer roll with the trading day (a night session opens the next day's bar),
         // not at midnight.
@@ -713,9 +737,7 @@ bool KlineVC::openNextBarIfDue(const RspQuote* quote) {
         if (!dayStart) return false;
         view.appendBarIfNeeded(*dayStart);
     } else {
-        // The new bar opens at the price of the quote that opens it.
-        if (quote) view.setQuote(*quote);
-        view.appendBarIfNeeded(now);
+        view.appendBarIfNeeded(*at);
     }
     if (view.models().size() == count) return false;
     saveCache();
@@ -723,8 +745,24 @@ bool KlineVC::openNextBarIfDue(const RspQuote* quote) {
     return true;
 }
 
+void KlineVC::settleEndedBar() {
+    const auto& cycle = bars_->cycle();
+    if (!cycle || isDayOrLonger(*cycle) || barsCycle_ != cycle || !heardLive_ || !quoteLive() ||
+        bars_->inFlight() || bars_->refreshing())
+        return;
+    const auto& models = views_->kline->models();
+    if (models.empty() || !models.back().time || settledBar_ == models.back().time) return;
+    const auto start = dateFromString("yyyy-MM-dd HH:mm:ss", *models.back().time);
+    if (!start || secondsSince1970(*start) == 0) return;
+    const auto end = *start + std::chrono::seconds(KLineMinuteTypeManager::seconds(cycle));
+    if (appNow() < end + kBarSettles) return;
+    settledBar_ = models.back().time;
+    bars_->refreshNewest();
+}
+
 void KlineVC::fire() {
     if (!row_ || !row_->contract || !views_->kline || !inView_) return;
+    settleEndedBar();
     // Out of the market's hours there is no bar to count down to.
     if (!Market::isTrading(row_->contract->productCode)) return views_->kline->setTimeLabelText("");
     const auto& cycle = bars_->cycle();
@@ -736,20 +774,11 @@ void KlineVC::fire() {
     if (models.empty() || !models.back().time) return;
     auto start = dateFromString("yyyy-MM-dd HH:mm:ss", *models.back().time);
     if (!start || secondsSince1970(*start) == 0) return;
-    if (isDayOrLonger(*cycle)) {
-        openNextBarIfDue();
-        view.setTimeLabelText("");
-        return;
-    }
+    if (isDayOrLonger(*cycle)) return view.setTimeLabelText("");
     const auto countdown = SystemSetting::switchStateOf(SettingTitle::klineCycleCountdown, db_);
     const bool shown = !countdown || *countdown == 1;
     auto text = klineCountdownText(KLineMinuteTypeManager::seconds(cycle), *start, appNow(), shown);
-    if (!text) {
-        view.setTimeLabelText("");
-        openNextBarIfDue();
-        return;
-    }
-    view.setTimeLabelText(*text);
+    view.setTimeLabelText(text.value_or(""));
 }
 
 // ---- The bar's buttons -------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,8 +23,9 @@ class StockInfoView;
 // The K-line page of the contract detail: the candles of the current contract in one cycle with
 // the volume and indicator charts (KLineView), the quote header under them, the button bar with
 // the cycle and the contract as its two subtitles, and the cycle panel. Its bars come from the
-// model (KLineBarsModel): cached or asked for, older pages on reaching the left edge; live quotes
-// are merged into the newest bar and a once-a-second tick opens the next bar and counts down.
+// model (KLineBarsModel): cached or asked for, older pages on reaching the left edge. A finished
+// bar is the market's: live quotes build the bar in progress (a quote of a later bar opens it),
+// and once a bar has ended the newest bars are asked for again. A once-a-second tick counts down.
 // The contract is the one of the navigation state; up and down swipes on the chart move through
 // the list the user came from. What it shares with the time-line page is ChartPageVC's.
 class KlineVC : public ChartPageVC, public ChartsDelegate, public KLineCycleDelegate {
@@ -33,6 +35,8 @@ public:
     static constexpr int kAfterBarsMilliseconds = 250;
     // After the content is built: the drawing overlays take the chart's frame.
     static constexpr int kOverlayFramingMilliseconds = 200;
+    // How long after a bar's end its last trades are taken to be in the market's history.
+    static constexpr std::chrono::seconds kBarSettles{2};
 
     // Its services are the context's; the bars come from `history`.
     explicit KlineVC(AppContext& context, std::shared_ptr<KLineHistoryOperations> history =
@@ -116,6 +120,8 @@ private:
     // cycle of the bars, so that the lines shown are always those of the bars shown.
     void followCycle();
     void showBars(const KLineBarsModel::Page& page);
+    // The market's newest bars asked for again came: the quotes joined meanwhile join them.
+    void showRefreshedBars();
     // A first page that could not come: the chart keeps the bars kept of its cycle (none of
     // another cycle's), and the quotes heard meanwhile join them unless they miss trades.
     void firstPageFailed();
@@ -129,11 +135,13 @@ private:
     bool dayOpensInBarOf(const RspQuote& quote) const;
     void stopTicker();
     void saveCache();
-    // Opens the next bar once the newest one's period is over (for days and longer: once the
-    // trading day moved on), saving the cache; true when one opened. With `quote`, at the time
-    // and price of that quote; without, by the clock, and only while the market trades and the
-    // contract's quote is live.
-    bool openNextBarIfDue(const RspQuote* quote = nullptr);
+    // Opens the bar of `quote`'s time, at its price, once the newest one's period is over (for
+    // days and longer: once the trading day moved on), saving the cache; true when one opened.
+    // Only a quote opens a bar: the clock cannot tell a quiet market from a link gone silent.
+    bool openNextBarIfDue(const RspQuote& quote);
+    // The newest bar's period is over and no quote opened the next (a break, the close, a quiet
+    // minute): once its last trades can be in the market's history, its bars are asked for, once.
+    void settleEndedBar();
     void layoutDrawingOverlays();
     // The overlays over the chart's price range now; `reset` drops their selected lines.
     void rebuildDrawnLines(bool reset);
@@ -157,6 +165,11 @@ private:
     std::optional<RspQuote> barsHold_;
     // This contract's quotes heard while bars were on their way, to be joined once they are shown.
     std::vector<RspQuote> heardQuotes_;
+    // The quotes joined since the newest bars were asked for again: the bars that come may not
+    // hold them all, and they join those bars again (each lot once).
+    std::vector<RspQuote> joinedWhileRefreshing_;
+    // The start of the newest bar whose end was settled (settleEndedBar).
+    std::optional<std::string> settledBar_;
     std::unique_ptr<Views> views_;
     std::unique_ptr<KLineCycleBehavior> cycleBehavior_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

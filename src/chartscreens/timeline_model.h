@@ -96,6 +96,8 @@ public:
     void clear();
     // Whether an answer is still awaited.
     bool waitingForAnswers() const;
+    // Whether day 0 is asked for.
+    bool dayZeroAsked() const { return pending_[0] != 0; }
     // The last quote of this contract merged, if any since the contract was set: the page's own,
     // which a page sharing the contract cannot take away.
     const std::optional<RspQuote>& lastHeard() const { return lastHeard_; }

@@ -12,6 +12,7 @@
 #include "drawing/analysis_canvas.h"
 #include "drawing/analysis_line_provider.h"
 #include "drawing/draw_canvas.h"
+#include "intl/date_text.h"
 #include "log/log.h"
 #include "model/contract_cell_model.h"
 #include "model/data_cache.h"
@@ -517,7 +518,7 @@ void TimelineVC::didReceiveQuotes(const std::vector<RspQuote>& quotes) {
     }
     // A batch in a new minute joins that minute, not the one before, even ahead of the tick and
     // of this app's clock: the minute is the one of its last quote's time.
-    openMinuteIfDue(&last);
+    const bool opened = openMinuteIfDue(last);
     // A batch that cannot average (the first after the day's bars came) keeps the day's running
     // average: without one the chart could open no minute, and the next batch would join the
     // minute before.
@@ -528,6 +529,9 @@ void TimelineVC::didReceiveQuotes(const std::vector<RspQuote>& quotes) {
     // first minute) is copied back.
     const bool joined = data_->joinBatch(*merge);
     if (!joined || chartDayZeroBars() != data_->dayZeroBars()) syncDayZero();
+    // The minute before has ended: the market's minutes take the place of those the quotes
+    // built; the quotes heard meanwhile join its answer again.
+    if (opened) data_->loadDay(0, true);
 }
 
 std::size_t TimelineVC::chartDayZeroBars() const {
@@ -553,26 +557,47 @@ void TimelineVC::fire() {
         outageSeen_ = true;
         return;
     }
-    openMinuteIfDue();
+    // A new trading day reloads the window; the minutes open with the quotes traded in them.
+    data_->tick(appNow(), std::nullopt, std::nullopt);
+    settleEndedMinute();
 }
 
-void TimelineVC::openMinuteIfDue(const RspQuote* heard) {
+std::optional<std::string> TimelineVC::chartLastMinute() const {
     TimeLineView* timeLine = views_->timeLine;
-    if (!timeLine) return;
-    std::optional<std::string> lastBar;
+    if (!timeLine) return std::nullopt;
     const auto& days = timeLine->allModel();
     if (auto zero = days.find(0);
         zero != days.end() && zero->second.models && !zero->second.models->empty())
-        lastBar = zero->second.models->back().time;
+        return zero->second.models->back().time;
+    return std::nullopt;
+}
+
+void TimelineVC::settleEndedMinute() {
+    const auto last = chartLastMinute();
+    if (!last || last == settledMinute_ || data_->dayZeroAsked()) return;
+    const auto start = dateFromString("yyyy-MM-dd HH:mm:ss", *last);
+    if (!start || secondsSince1970(*start) == 0) return;
+    if (appNow() < *start + std::chrono::minutes(1) + kMinuteSettles) return;
+    settledMinute_ = last;
+    data_->loadDay(0, true);
+}
+
+bool TimelineVC::openMinuteIfDue(const RspQuote& heard) {
+    TimeLineView* timeLine = views_->timeLine;
+    if (!timeLine) return false;
     std::optional<std::string> quoteCode;
     if (timeLine->quote()) quoteCode = timeLine->quote()->cd;
-    const std::optional<TimePoint> heardAt = heard ? quoteTime(*heard) : std::nullopt;
+    const std::optional<TimePoint> heardAt = quoteTime(heard);
     const TimePoint at = heardAt.value_or(appNow());
-    if (data_->tick(at, lastBar, quoteCode, heardAt.has_value()) ==
-        TimelineModel::Tick::appendMinute) {
-        timeLine->appendMinuteIfNeeded(at);
-        syncDayZero();
-    }
+    if (data_->tick(at, chartLastMinute(), quoteCode, heardAt.has_value()) !=
+        TimelineModel::Tick::appendMinute)
+        return false;
+    const std::size_t before = chartDayZeroBars();
+    // The minute opens at the price of the quote that opens it.
+    timeLine->setQuote(heard);
+    timeLine->appendMinuteIfNeeded(at);
+    syncDayZero();
+    return chartDayZeroBars() != before;
 }
 
 void TimelineVC::drawingDisplayChanged() {

@@ -2,6 +2,7 @@
 
 #include <QtCore/qpointer.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -43,6 +44,9 @@ inline constexpr const char* subtitle = "分时图";
 // page is ChartPageVC's.
 class TimelineVC : public ChartPageVC, public ChartsDelegate {
 public:
+    // How long after a minute's end its last trades are taken to be in the market's history.
+    static constexpr std::chrono::seconds kMinuteSettles{2};
+
     // Its services are the context's; the days come from `operations`.
     TimelineVC(AppContext& context, std::shared_ptr<HistoryOperations> operations);
     ~TimelineVC() override;
@@ -115,9 +119,15 @@ private:
     void applyAnalysisVisibility();
     void placeOverlays();
     void syncDayZero();
-    // Opens the chart's next minute once the clock has left the last one while the market trades
-    // (the tick's rule), copying day 0 back.
-    void openMinuteIfDue(const RspQuote* heard = nullptr);
+    // Opens the minute of `heard` once it is later than the chart's last one while the market
+    // trades, copying day 0 back; true when one opened. Only a quote opens a minute: the clock
+    // cannot tell a quiet market from a link gone silent.
+    bool openMinuteIfDue(const RspQuote& heard);
+    // The last minute of the chart's day 0, if any ("yyyy-MM-dd HH:mm:ss").
+    std::optional<std::string> chartLastMinute() const;
+    // The chart's last minute has ended with no quote after it (a break, the close, a quiet
+    // minute): once its last trades can be in the market's history, day 0 is asked for, once.
+    void settleEndedMinute();
     std::size_t chartDayZeroBars() const;
     void catchUpQuote();
     // The read-out takes the look of the quote, the trading lines that of the quote and the
@@ -129,6 +139,8 @@ private:
     // The page has shown its quote as not live since its last batch: the minutes of the outage
     // were not seen, and are the market's to give.
     bool outageSeen_ = false;
+    // The last minute settled (settleEndedMinute).
+    std::optional<std::string> settledMinute_;
     std::shared_ptr<AnalysisLineProvider> analysisLines_;
 };
 

@@ -232,7 +232,7 @@ TEST_F(KlineScreenTest, ChartsSetUpInOneThemeTakeTheOthersColoursOnASwitch) {
     expectColors(ui::Appearance::dark);
 }
 
-TEST_F(KlineScreenTest, LiveQuotesMergeIntoTheNewestBarAndTheTickCountsDownAndOpensTheNext) {
+TEST_F(KlineScreenTest, LiveQuotesBuildTheNewestBarAndTheMarketsBarsReplaceItOnceItEnded) {
     auto vc = openWithBars();
     ASSERT_EQ(newest(*vc).time, "2026-12-15 10:00:00");
     const auto volume = *newest(*vc).volume;
@@ -259,26 +259,51 @@ TEST_F(KlineScreenTest, LiveQuotesMergeIntoTheNewestBarAndTheTickCountsDownAndOp
     vc->fire();
     EXPECT_EQ(vc->kLineView()->timeLabel().text().toStdString(), " 26秒 ");
 
-    // Past 10:01 the ticker's own tick opens the next bar at the latest price and clears the
-    // countdown.
+    // Past 10:01 the tick clears the countdown and opens no bar: a quote of 10:01 opens it, at its
+    // price. The bar before has ended, and the market's newest bars are asked for again; the
+    // chart goes on with the quotes meanwhile, and the cycle can still be changed.
+    const std::vector<TimeLineBody> before = vc->kLineView()->models();
     advance(25200ms, 100ms);
-    EXPECT_EQ(vc->kLineView()->models().size(), 61u);
-    EXPECT_EQ(newest(*vc).time, "2026-12-15 10:01:00");
-    EXPECT_EQ(newest(*vc).openPrice, 3599);
+    EXPECT_EQ(vc->kLineView()->models(), before);
     EXPECT_EQ(vc->kLineView()->timeLabel().text().toStdString(), "");
+    history->holdDayCounts = true;
+    hub->dispatchRealtimeQuotes({klineQuote(700, 3598, "2026-12-15 10:01:00.600")});
+    ASSERT_EQ(vc->kLineView()->models().size(), 61u);
+    EXPECT_EQ(newest(*vc).time, "2026-12-15 10:01:00");
+    EXPECT_EQ(newest(*vc).openPrice, 3598);
+    ASSERT_EQ(history->pending.size(), 1u);
+    EXPECT_FALSE(vc->bars().inFlight());
+    hub->dispatchRealtimeQuotes({klineQuote(706, 3597, "2026-12-15 10:01:01.300")});
+    EXPECT_EQ(newest(*vc).closePrice, 3597);
+    // The market's bars from 09:58 come (its 10:01 holds the day's 700 lots with the bars before
+    // it, the first quote's), then those before the chart's oldest, of the day before: the older
+    // bars stay, 10:00 is the market's, and the second quote joins 10:01 once.
+    auto page = klineBars("2026-12-15 09:58:00", 4, 60);
+    page.back().volume = 100;
+    history->answer(page);
+    ASSERT_EQ(history->pending.size(), 1u);
+    history->answer(klineBars("2026-12-14 14:50:00", 10, 60));
+    processUntilIdle();
+    const auto& refreshed = vc->kLineView()->models();
+    ASSERT_EQ(refreshed.size(), 61u);
+    EXPECT_TRUE(std::equal(before.begin(), before.begin() + 57, refreshed.begin()));
+    EXPECT_EQ(refreshed[59], page[2]);
+    EXPECT_EQ(newest(*vc).volume, 106);
+    EXPECT_EQ(newest(*vc).closePrice, 3597);
+    EXPECT_EQ(*Global::lineSettings()->kLineMap.at("rb2705").at("1分钟"), refreshed);
 
-    // While a request is under way the bars and the cache stay; the header follows.
+    // While a first page is under way the bars and the cache stay; the header follows.
     vc->reloadKLine();
     ASSERT_TRUE(vc->bars().inFlight());
-    hub->dispatchRealtimeQuotes({klineQuote(130, 3650, "2026-12-15 10:01:01.000")});
-    EXPECT_EQ(newest(*vc).closePrice, 3599);
+    hub->dispatchRealtimeQuotes({klineQuote(730, 3650, "2026-12-15 10:01:02.000")});
+    EXPECT_EQ(newest(*vc).closePrice, 3597);
     EXPECT_EQ(vc->stockInfoView()->quote()->lp, 3650);
     // A request that fails leaves the bars, and what was heard meanwhile joins them.
     history->answer(makeError(HttpErrorCode::timedOut, "timed out"));
     processUntilIdle();
     EXPECT_FALSE(vc->bars().inFlight());
     EXPECT_EQ(newest(*vc).closePrice, 3650);
-    EXPECT_EQ(newest(*vc).volume, 18);
+    EXPECT_EQ(newest(*vc).volume, 130);
 }
 
 // The countdown counts to the next bar of the cycle shown: while a new cycle's first page is on
@@ -361,8 +386,8 @@ TEST_F(KlineScreenTest, AMinuteTurnWithTheMarketLinkLostOpensNoBarAndTheLinkBack
     history->answer(klineBars("2026-12-15 09:02:00", 60, 60));
     advance(300ms);
     EXPECT_EQ(newest(*vc).time, "2026-12-15 10:01:00");
-    // With the link up again the tick opens the next bar as before.
-    advance(45s, 100ms);
+    // With the link up again a quote of the next minute opens its bar as before.
+    hub->dispatchRealtimeQuotes({klineQuote(190, 3611, "2026-12-15 10:02:00.300")});
     EXPECT_EQ(newest(*vc).time, "2026-12-15 10:02:00");
 }
 
@@ -433,7 +458,7 @@ TEST_F(KlineScreenTest, QuotesHeardWhileTheFirstPageIsOnItsWayJoinTheBarsItBring
     EXPECT_EQ(newest(*vc).closePrice, 3601);
 }
 
-TEST_F(KlineScreenTest, OutsideTradingHoursTheTickOpensNoBarAndCountsDownToNone) {
+TEST_F(KlineScreenTest, OutsideTradingHoursTheCountdownCountsToNone) {
     auto vc = openWithBars();
     setKlineNow("2026-12-15 10:00:35");
     vc->fire();
@@ -456,18 +481,21 @@ TEST_F(KlineScreenTest, DayBarsRollWhenTheNightSessionOpensTheNextTradingDay) {
     ASSERT_EQ(newest(*vc).time, "2026-12-15 00:00:00");
     hub->dispatchRealtimeQuotes({klineQuote(100, 3600, "2026-12-15 14:30:00.000")});
 
-    // Before the night session nothing opens; its first tick opens the next trading day's bar,
-    // and midnight within the session opens none.
+    // Before the night session nothing opens, the tick opens nothing; the night's first quote
+    // opens the next trading day's bar, and midnight within the session opens none.
     setKlineNow("2026-12-15 20:59:59");
     vc->fire();
     EXPECT_EQ(vc->kLineView()->models().size(), 10u);
     setKlineNow("2026-12-15 21:00:01");
     vc->fire();
+    EXPECT_EQ(vc->kLineView()->models().size(), 10u);
+    hub->dispatchRealtimeQuotes({klineQuote(5, 3601, "2026-12-15 21:00:01.000")});
     ASSERT_EQ(vc->kLineView()->models().size(), 11u);
     EXPECT_EQ(newest(*vc).time, "2026-12-16 00:00:00");
-    EXPECT_EQ(newest(*vc).openPrice, 3600);
+    EXPECT_EQ(newest(*vc).openPrice, 3601);
     setKlineNow("2026-12-16 00:00:01");
     ASSERT_TRUE(Market::isTrading("rb"));
+    hub->dispatchRealtimeQuotes({klineQuote(9, 3602, "2026-12-16 00:00:01.000")});
     vc->fire();
     EXPECT_EQ(vc->kLineView()->models().size(), 11u);
     EXPECT_EQ(vc->kLineView()->timeLabel().text().toStdString(), "");

@@ -357,7 +357,7 @@ TEST_F(TimelinePageTest, AnotherCurrentContractIsTakenOnAppearingWithoutAnnounci
     EXPECT_EQ(announced, 0);
 }
 
-TEST_F(TimelinePageTest, QuoteBatchesMoveTheLastMinuteAndTheTickAddsTheNext) {
+TEST_F(TimelinePageTest, QuoteBatchesMoveTheLastMinuteAndTheNextMinutesQuoteOpensIt) {
     open(rb2701);
     answerDays("rb2701");
     TimeLineView* chart = page->timeLineView();
@@ -377,17 +377,24 @@ TEST_F(TimelinePageTest, QuoteBatchesMoveTheLastMinuteAndTheTickAddsTheNext) {
     EXPECT_EQ(Global::lineSettings()->timeLineMap.at("rb2701").at(0)->models->back().closePrice,
               3503);
 
-    // The ticker: the next minute gets a bar of its own.
+    // The tick opens no minute; the next minute's first quote opens it at its price, and the day
+    // is asked for again: the quotes built the minute before, the market's own is in the day.
     advance(50s, 1s);
+    EXPECT_EQ(chart->models().size(), kTodayBars);
+    const auto asked = history->calls.size();
+    hub->dispatchRealtimeQuotes({quote("rb2701", traded + 20, 3504)});
+    processUntilIdle();
     ASSERT_EQ(chart->models().size(), kTodayBars + 1);
     EXPECT_EQ(chart->models().back().time, "2026-12-15 10:06:00");
-    EXPECT_EQ(chart->models().back().volume, 0);
+    EXPECT_EQ(chart->models().back().openPrice, 3504);
+    EXPECT_EQ(chart->models().back().volume, 7);
+    EXPECT_EQ(history->calls.size(), asked + 1);
 
     // A smaller count (the server's restarted) is a new base instead of a negative volume.
-    hub->dispatchRealtimeQuotes({quote("rb2701", 7, 3504)});
+    hub->dispatchRealtimeQuotes({quote("rb2701", 7, 3505)});
     processUntilIdle();
-    EXPECT_EQ(chart->models().back().volume, 0);
-    EXPECT_EQ(chart->models().back().closePrice, 3504);
+    EXPECT_EQ(chart->models().back().volume, 7);
+    EXPECT_EQ(chart->models().back().closePrice, 3505);
 }
 
 // Shown again, the page shows the last quote it heard while hidden, even after another page

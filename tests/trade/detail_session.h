@@ -128,7 +128,8 @@ protected:
         EXPECT_TRUE(untilWithClock([&] {
             if (auto* timeline = dynamic_cast<TimelineVC*>(shown.get()))
                 return !timeline->data().waitingForAnswers();
-            if (auto* kline = dynamic_cast<KlineVC*>(shown.get())) return !kline->bars().inFlight();
+            if (auto* kline = dynamic_cast<KlineVC*>(shown.get()))
+                return !kline->bars().inFlight() && !kline->bars().refreshing();
             return true;
         }));
         advance(700ms, 50ms);

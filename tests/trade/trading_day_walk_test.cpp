@@ -383,9 +383,11 @@ protected:
                  }},
                 {DetailTab::trade, nullptr}};
     }
-    // Whether the page in view waits for what it asked for (its bars after a lost link).
+    // Whether the page in view waits for what it asked for (its bars after a lost link, the
+    // market's bars of a bar that ended).
     bool pageWaits() {
-        if (tab == DetailTab::kLine) return kline()->bars().inFlight();
+        if (tab == DetailTab::kLine)
+            return kline()->bars().inFlight() || kline()->bars().refreshing();
         if (tab == DetailTab::timeLine) return timeline()->data().waitingForAnswers();
         return false;
     }
