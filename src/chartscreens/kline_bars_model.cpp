@@ -50,6 +50,7 @@ void KLineBarsModel::setContract(std::shared_ptr<ContractCellModel> row) {
 void KLineBarsModel::clearBars() {
     allModel_.clear();
     bars_.clear();
+    quotesJoined_ = false;
     refreshing_ = 0;
     refreshAgain_ = false;
 }
@@ -283,6 +284,7 @@ void KLineBarsModel::takeFirstPage(std::vector<TimeLineBody> page, Ask ask,
 }
 
 void KLineBarsModel::keepPage(std::vector<TimeLineBody> page, Ask ask) {
+    if (!ask.older) quotesJoined_ = false;
     allModel_[cycleKey(*cycle_)] = bars_;
     if (KLineLocalSettings* settings = this->settings()) {
         settings->cycle = cycle_;
@@ -434,6 +436,7 @@ std::optional<TimePoint> KLineBarsModel::nextBarStart(const std::vector<TimeLine
 
 bool KLineBarsModel::joinQuote(const RspQuote& quote, std::int64_t volume,
                                std::optional<std::size_t> shownBars) {
+    quotesJoined_ = true;
     KLineLocalSettings* settings = this->settings();
     const std::string key = barCacheKey();
     if (!settings || key.empty() || !cycle_) return false;

@@ -92,6 +92,8 @@ public:
     void refreshNewest();
     // A refresh is on its way.
     bool refreshing() const { return refreshing_ != 0; }
+    // Quotes joined the bars since the market's newest bars last came.
+    bool quotesJoined() const { return quotesJoined_; }
     // Asks for the page before the oldest bar: for a day or longer cycle it ends the day before
     // that bar's day, for a shorter one the second before its start.
     void loadMore(double position);
@@ -189,6 +191,7 @@ private:
     std::uint64_t refreshing_ = 0;
     std::uint64_t lastRefresh_ = 0;
     bool refreshAgain_ = false;
+    bool quotesJoined_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

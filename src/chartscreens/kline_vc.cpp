@@ -507,8 +507,8 @@ void KlineVC::showBars(const KLineBarsModel::Page& page) {
         bars_->barsShown();
         afterBarsShown();
         joinHeardQuotes();
-        // Kept bars may end with bars the quotes built: the market's come in their place.
-        if (inView_ && heardLive_) bars_->refreshNewest();
+        // Bars the quotes built: the market's come in their place.
+        if (inView_ && heardLive_ && bars_->quotesJoined()) bars_->refreshNewest();
         return;
     }
     QTimer::singleShot(kAfterBarsMilliseconds, views_->kline, [this] {
@@ -527,9 +527,9 @@ void KlineVC::showRefreshedBars() {
     const bool atNewest = !shown.empty() && !view.crossHairShown() &&
                           view.mainChart().highestVisibleX() + 1.5 >= static_cast<double>(shown.size());
     view.reloadModels(bars_->bars(), atNewest);
-    // The quotes joined meanwhile join the market's bars where these do not hold them yet; after
-    // a lost link none join (the market's bars are asked for again).
-    if (heardLive_) heardQuotes_.insert(heardQuotes_.begin(), joined.begin(), joined.end());
+    // The quotes joined meanwhile join the market's bars where these do not hold them yet (also
+    // when the link was lost since: they were heard before).
+    heardQuotes_.insert(heardQuotes_.begin(), joined.begin(), joined.end());
     if (bars_->inFlight()) return;
     joinHeardQuotes();
     if (inView_) rebuildDrawnLines(false);
@@ -748,7 +748,7 @@ bool KlineVC::openNextBarIfDue(const RspQuote& quote) {
 void KlineVC::settleEndedBar() {
     const auto& cycle = bars_->cycle();
     if (!cycle || isDayOrLonger(*cycle) || barsCycle_ != cycle || !heardLive_ || !quoteLive() ||
-        bars_->inFlight() || bars_->refreshing())
+        !bars_->quotesJoined() || bars_->inFlight() || bars_->refreshing())
         return;
     const auto& models = views_->kline->models();
     if (models.empty() || !models.back().time || settledBar_ == models.back().time) return;

@@ -435,6 +435,8 @@ void TimelineVC::showDays(int day) {
     // What was heard while day 0 was on its way joins the answer, in view or not, each quote in
     // its own minute with the lots traded since the answer.
     for (const RspQuote& quote : data_->takeHeardWhileAsked()) didReceiveQuotes({quote});
+    if (day == 0 && !data_->dayZeroAsked() && std::exchange(dayZeroAgain_, false))
+        data_->loadDay(0, true);
 }
 
 void TimelineVC::changeDayBack(bool more) {
@@ -531,7 +533,14 @@ void TimelineVC::didReceiveQuotes(const std::vector<RspQuote>& quotes) {
     if (!joined || chartDayZeroBars() != data_->dayZeroBars()) syncDayZero();
     // The minute before has ended: the market's minutes take the place of those the quotes
     // built; the quotes heard meanwhile join its answer again.
-    if (opened) data_->loadDay(0, true);
+    if (!opened) return;
+    // Day 0 asked for before this minute opened may hold the minute before only in part: it is
+    // asked for once more after that answer.
+    if (data_->dayZeroAsked()) {
+        dayZeroAgain_ = true;
+    } else {
+        data_->loadDay(0, true);
+    }
 }
 
 std::size_t TimelineVC::chartDayZeroBars() const {
@@ -593,8 +602,6 @@ bool TimelineVC::openMinuteIfDue(const RspQuote& heard) {
         TimelineModel::Tick::appendMinute)
         return false;
     const std::size_t before = chartDayZeroBars();
-    // The minute opens at the price of the quote that opens it.
-    timeLine->setQuote(heard);
     timeLine->appendMinuteIfNeeded(at);
     syncDayZero();
     return chartDayZeroBars() != before;

@@ -139,6 +139,8 @@ private:
     // The page has shown its quote as not live since its last batch: the minutes of the outage
     // were not seen, and are the market's to give.
     bool outageSeen_ = false;
+    // Day 0 is to be asked for again once the answer on its way came (a minute opened meanwhile).
+    bool dayZeroAgain_ = false;
     // The last minute settled (settleEndedMinute).
     std::optional<std::string> settledMinute_;
     std::shared_ptr<AnalysisLineProvider> analysisLines_;
