@@ -286,6 +286,7 @@ void TimelineModel::handleAnswer(const Request& request, Result<TimeLineRsp> ans
         day.models = std::move(bars);
         day.contractCode = answer->contractName.value_or(contract.contractCode);
         days_[0] = std::move(day);
+        dayZeroAnswered_ = request.id;
         stores_.setTradeDate(request.entry && request.entry->nowDate ? *request.entry->nowDate
                                                                      : "");
         // The bars hold every trade of the day up to the answer: the next batch counts from the

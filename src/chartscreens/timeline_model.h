@@ -98,6 +98,10 @@ public:
     bool waitingForAnswers() const;
     // Whether day 0 is asked for.
     bool dayZeroAsked() const { return pending_[0] != 0; }
+    // The number of the last request made, and that of the last day-0 request answered with
+    // its day (0: none): an answer to a request made after a moment holds what traded up to then.
+    std::uint64_t lastRequest() const { return nextRequest_; }
+    std::uint64_t dayZeroAnswered() const { return dayZeroAnswered_; }
     // The last quote of this contract merged, if any since the contract was set: the page's own,
     // which a page sharing the contract cannot take away.
     const std::optional<RspQuote>& lastHeard() const { return lastHeard_; }
@@ -174,6 +178,7 @@ private:
     // The request each day waits for; an answer to another one is dropped.
     std::array<std::uint64_t, kTimeLineDays> pending_{};
     std::uint64_t nextRequest_ = 0;
+    std::uint64_t dayZeroAnswered_ = 0;
     // The quotes heard while day 0's request `heardFor_` was on its way, and those of its answer
     // that came, to join it.
     std::vector<RspQuote> heardWhileAsked_;

@@ -335,6 +335,7 @@ void TimelineVC::viewWillAppear(bool animated) {
         drawingDisplayChanged();
         catchUpQuote();
         data_->loadCachedDays();
+        if (missAfter_ && !data_->dayZeroAsked()) data_->loadDay(0, true);
     } else {
         // Another page or screen changed the current contract.
         switchContract(current, false);
@@ -367,6 +368,14 @@ void TimelineVC::showQuoteLook() {
     if (drawView_) drawView_->setLinksLive(tradingLinesLive(drawView_->view(), "分时 交易画线"));
 }
 
+void TimelineVC::daysMissTrades() {
+    missAfter_ = data_->lastRequest();
+    if (!inView_) return;
+    if (views_->timeLine) views_->timeLine->setQuote(daysHold_);
+    // An answer on its way was asked before: it gives way to one asked now.
+    data_->loadDay(0, true);
+}
+
 void TimelineVC::catchUpQuote() {
     // The contract's latest quote, taken while out of view, reaches the views: the one this page
     // heard last (another page showing the contract may have cleared the contract's own).
@@ -374,7 +383,8 @@ void TimelineVC::catchUpQuote() {
     const std::optional<RspQuote>& heard = data_->lastHeard();
     if (!heard && !row_->quote) return;
     const RspQuote& last = heard ? *heard : *row_->quote;
-    if (views_->timeLine) views_->timeLine->setQuote(last);
+    // Days that miss trades are read up to the newest quote they hold.
+    if (views_->timeLine) views_->timeLine->setQuote(missAfter_ ? daysHold_ : last);
     if (views_->stockInfo) views_->stockInfo->updateQuote(last);
     setOverlayQuote(last);
 }
@@ -391,6 +401,8 @@ void TimelineVC::switchContract(const std::shared_ptr<ContractCellModel>& contra
 
 void TimelineVC::clearChart() {
     data_->clear();
+    missAfter_.reset();
+    daysHold_.reset();
     if (drawView_ && drawView_->canvas()) drawView_->canvas()->removeLineViews();
     if (drawAnalysisView_ && drawAnalysisView_->canvas())
         drawAnalysisView_->canvas()->removeAllLines();
@@ -434,6 +446,12 @@ void TimelineVC::showDays(int day) {
     }
     // What was heard while day 0 was on its way joins the answer, in view or not, each quote in
     // its own minute with the lots traded since the answer.
+    if (day == 0 && missAfter_ && data_->dayZeroAnswered() > *missAfter_) {
+        // The market's day holds what the days missed: the quotes join again.
+        missAfter_.reset();
+        daysHold_ = data_->lastHeard();
+        if (timeLine && daysHold_) timeLine->setQuote(*daysHold_);
+    }
     for (const RspQuote& quote : data_->takeHeardWhileAsked()) didReceiveQuotes({quote});
     if (day == 0 && !data_->dayZeroAsked() && std::exchange(dayZeroAgain_, false))
         data_->loadDay(0, true);
@@ -495,8 +513,14 @@ void TimelineVC::didReceiveQuotes(const std::vector<RspQuote>& quotes) {
     if (!merge) return;
     if (!inView_) {
         // Out of view (another tab shows): the days and the cache stay current, the views wait
-        // until the page comes into view again.
-        data_->joinBatch(*merge);
+        // until the page comes into view again. A batch of a later minute than theirs leaves
+        // them to the market's, asked for when the page shows.
+        if (missAfter_) return;
+        if (data_->joinBatch(*merge)) {
+            daysHold_ = merge->last;
+        } else if (merge->joinsDayZero && !data_->dayZeroAsked()) {
+            daysMissTrades();
+        }
         return;
     }
     const RspQuote& last = merge->last;
@@ -511,11 +535,11 @@ void TimelineVC::didReceiveQuotes(const std::vector<RspQuote>& quotes) {
         timeLine->setQuote(last);
         return;
     }
-    if (std::exchange(outageSeen_, false)) {
-        // The first quotes after an outage: the minutes it passed are asked for, not made flat
-        // at the price from before it; the answer holds this batch's trades too.
-        timeLine->setQuote(last);
-        data_->loadDay(0, true);
+    // The first quotes after an outage: the minutes it passed are asked for, not made flat at the
+    // price from before it; the answer holds this batch's trades too.
+    if (std::exchange(outageSeen_, false)) daysMissTrades();
+    if (missAfter_) {
+        if (!data_->dayZeroAsked()) data_->loadDay(0, true);
         return;
     }
     // A batch in a new minute joins that minute, not the one before, even ahead of the tick and
@@ -527,6 +551,7 @@ void TimelineVC::didReceiveQuotes(const std::vector<RspQuote>& quotes) {
     std::optional<double> average = merge->average;
     if (const double known = data_->totalAverage(last.cd); !average && known > 0) average = known;
     timeLine->updateQuote(last, merge->volume, average);
+    daysHold_ = last;
     // The model joins the batch the same way; only a day the chart changed otherwise (its
     // first minute) is copied back.
     const bool joined = data_->joinBatch(*merge);

@@ -139,6 +139,13 @@ private:
     // The page has shown its quote as not live since its last batch: the minutes of the outage
     // were not seen, and are the market's to give.
     bool outageSeen_ = false;
+    // The days miss trades: quotes were heard that they could not join (out of view in a later
+    // minute, or after an outage) and deals went unheard between. The number of the last request
+    // made then: day 0 answered to a later one holds them. Until it comes no quote joins the
+    // days, and the chart reads the market up to the newest quote the days hold.
+    std::optional<std::uint64_t> missAfter_;
+    std::optional<RspQuote> daysHold_;
+    void daysMissTrades();
     // Day 0 is to be asked for again once the answer on its way came (a minute opened meanwhile).
     bool dayZeroAgain_ = false;
     // The last minute settled (settleEndedMinute).

@@ -526,6 +526,44 @@ TEST_F(TimelinePageTest, AQuoteHeardWhileTheDayWasOnItsWayJoinsItsAnswer) {
     EXPECT_EQ(Global::lineSettings()->timeLineMap.at("rb2701").at(0)->models->back().volume, 11);
 }
 
+// Out of view the days take the quotes of their last minute; a quote of a later minute, which
+// they cannot join, leaves them to the market's day. Shown again, the chart reads the market up to
+// the newest quote the days hold, and nothing joins them, until day 0 comes; its answer holds what
+// they missed, and the quotes heard while it was on its way join it again.
+TEST_F(TimelinePageTest, QuotesOutOfViewPastTheDaysLastMinuteWaitForTheMarketsDay) {
+    open(rb2701);
+    answerDays("rb2701");
+    TimeLineView* chart = page->timeLineView();
+    const std::int64_t traded = tradedInBars();
+    hear(traded + 2, 3502, "2026-12-15 10:05:20.000");
+    auto& stack = *page->navigationController();
+    stack.push(ui::Screen::make<ui::Screen>(), false);
+    processUntilIdle();
+    hear(traded + 5, 3503, "2026-12-15 10:05:40.000");
+    setServerTime("2026-12-15 10:06:30");
+    hear(traded + 20, 3509, "2026-12-15 10:06:20.000");
+
+    stack.pop(false);
+    processUntilIdle();
+    ASSERT_TRUE(chart->quote());
+    EXPECT_EQ(chart->quote()->time, "2026-12-15 10:05:40.000");
+    EXPECT_EQ(page->stockInfoView()->latestPriceLabel().text(), "3509");
+    hear(traded + 22, 3510, "2026-12-15 10:06:35.000");
+    EXPECT_EQ(chart->models().size(), kTodayBars);
+    EXPECT_EQ(chart->quote()->time, "2026-12-15 10:05:40.000");
+
+    auto today = todayBars();
+    *today.back().volume += 5;
+    today.push_back(bar("2026-12-15", "10:06", 3509, 3500, 15));
+    ASSERT_TRUE(history->answer(std::nullopt, todayAnswer(today, "rb2701"), "rb2701"));
+    processUntilIdle();
+    ASSERT_EQ(chart->models().size(), kTodayBars + 1);
+    EXPECT_EQ(chart->models()[kTodayBars - 1].volume, today[kTodayBars - 1].volume);
+    EXPECT_EQ(chart->models().back().volume, 17);
+    EXPECT_EQ(chart->models().back().closePrice, 3510);
+    EXPECT_EQ(chart->quote()->time, "2026-12-15 10:06:35.000");
+}
+
 // The first quotes after an outage ask for the day again, and the batches before its answer work
 // their average from a base of before the outage. The answered day holds the market's average:
 // the next minute's first batch opens it with that one.
