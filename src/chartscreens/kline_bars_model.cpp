@@ -112,8 +112,7 @@ void KLineBarsModel::refreshNewest() {
     refreshing_ = ++lastRefresh_;
     KLinePageRequest page{*cycle_, requestCode(), firstPageEnd()};
     std::weak_ptr<bool> alive = alive_;
-    operations_->page(page, [this, alive, asked = shownNow(),
-                             ask = Ask{.refresh = refreshing_}](
+    operations_->page(page, [this, alive, asked = shownNow(), ask = Ask{.refresh = refreshing_}](
                                 Result<std::vector<TimeLineBody>> answer) {
         if (alive.expired()) return;
         handle(std::move(answer), asked, ask);
@@ -141,16 +140,15 @@ bool KLineBarsModel::request(Ask ask) {
     inFlight_ = true;
     KLinePageRequest page{*cycle_, requestCode(), currentTime_};
     std::weak_ptr<bool> alive = alive_;
-    operations_->page(page, [this, alive, asked = shownNow(),
-                             ask](Result<std::vector<TimeLineBody>> answer) {
-        if (alive.expired()) return;  // the page went
-        handle(std::move(answer), asked, ask);
-    });
+    operations_->page(
+        page, [this, alive, asked = shownNow(), ask](Result<std::vector<TimeLineBody>> answer) {
+            if (alive.expired()) return;  // the page went
+            handle(std::move(answer), asked, ask);
+        });
     return true;
 }
 
-void KLineBarsModel::handle(Result<std::vector<TimeLineBody>> answer, const Shown& asked,
-                            Ask ask) {
+void KLineBarsModel::handle(Result<std::vector<TimeLineBody>> answer, const Shown& asked, Ask ask) {
     if (ask.refresh != 0) {
         // A first page asked for since, or the bars of another contract, cycle or day shown: the
         // refresh is no longer wanted.
@@ -224,50 +222,50 @@ void KLineBarsModel::countDayBefore(std::vector<TimeLineBody> page, Shown asked,
                                     DayTraded counted, TimePoint before, int asking) {
     KLinePageRequest earlier{*cycle_, requestCode(), before - std::chrono::seconds(1)};
     std::weak_ptr<bool> alive = alive_;
-    operations_->page(earlier, [this, alive, page = std::move(page), asked, ask,
-                                counted = std::move(counted),
-                                asking](Result<std::vector<TimeLineBody>> answer) mutable {
-        if (alive.expired()) return;
-        if (ask.refresh != 0 && ask.refresh != refreshing_) return;
-        if (!(shownNow() == asked)) {
-            Log::info("A K-line page for " + asked.barKey + " " + asked.cycleKey +
-                      " came too late");
-            if (ask.refresh != 0) return endRefresh();
-            inFlight_ = false;
-            reloadFirstPage();
-            return;
-        }
-        if (!answer) {
-            // The count starts again from the next quote.
-            Log::error("The bars before a K-line page: " + answer.error().description());
-            return takeFirstPage(std::move(page), ask, std::nullopt);
-        }
-        if (answer->empty()) {
-            // No bar before the page: its first bar opened the day.
-            counted.whole = true;
-            return takeFirstPage(std::move(page), ask, std::move(counted));
-        }
-        const std::optional<DayTraded> earlier = newestDayTraded(*answer);
-        if (!earlier) return takeFirstPage(std::move(page), ask, std::nullopt);
-        if (earlier->date != counted.date) {
-            // The bars before the page are of the day before.
-            counted.whole = true;
-            return takeFirstPage(std::move(page), ask, std::move(counted));
-        }
-        if (__builtin_add_overflow(counted.traded, earlier->traded, &counted.traded))
-            return takeFirstPage(std::move(page), ask, std::nullopt);
-        if (earlier->whole) {
-            counted.whole = true;
-            return takeFirstPage(std::move(page), ask, std::move(counted));
-        }
-        if (asking >= kDayCountPages) {
-            Log::info("The day before a K-line page is longer than " +
-                      std::to_string(kDayCountPages) + " pages");
-            return takeFirstPage(std::move(page), ask, std::nullopt);
-        }
-        const TimePoint oldest = *barTime(answer->front());
-        countDayBefore(std::move(page), asked, ask, std::move(counted), oldest, asking + 1);
-    });
+    operations_->page(
+        earlier, [this, alive, page = std::move(page), asked, ask, counted = std::move(counted),
+                  asking](Result<std::vector<TimeLineBody>> answer) mutable {
+            if (alive.expired()) return;
+            if (ask.refresh != 0 && ask.refresh != refreshing_) return;
+            if (!(shownNow() == asked)) {
+                Log::info("A K-line page for " + asked.barKey + " " + asked.cycleKey +
+                          " came too late");
+                if (ask.refresh != 0) return endRefresh();
+                inFlight_ = false;
+                reloadFirstPage();
+                return;
+            }
+            if (!answer) {
+                // The count starts again from the next quote.
+                Log::error("The bars before a K-line page: " + answer.error().description());
+                return takeFirstPage(std::move(page), ask, std::nullopt);
+            }
+            if (answer->empty()) {
+                // No bar before the page: its first bar opened the day.
+                counted.whole = true;
+                return takeFirstPage(std::move(page), ask, std::move(counted));
+            }
+            const std::optional<DayTraded> earlier = newestDayTraded(*answer);
+            if (!earlier) return takeFirstPage(std::move(page), ask, std::nullopt);
+            if (earlier->date != counted.date) {
+                // The bars before the page are of the day before.
+                counted.whole = true;
+                return takeFirstPage(std::move(page), ask, std::move(counted));
+            }
+            if (__builtin_add_overflow(counted.traded, earlier->traded, &counted.traded))
+                return takeFirstPage(std::move(page), ask, std::nullopt);
+            if (earlier->whole) {
+                counted.whole = true;
+                return takeFirstPage(std::move(page), ask, std::move(counted));
+            }
+            if (asking >= kDayCountPages) {
+                Log::info("The day before a K-line page is longer than " +
+                          std::to_string(kDayCountPages) + " pages");
+                return takeFirstPage(std::move(page), ask, std::nullopt);
+            }
+            const TimePoint oldest = *barTime(answer->front());
+            countDayBefore(std::move(page), asked, ask, std::move(counted), oldest, asking + 1);
+        });
 }
 
 void KLineBarsModel::takeFirstPage(std::vector<TimeLineBody> page, Ask ask,

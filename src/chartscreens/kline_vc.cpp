@@ -524,8 +524,9 @@ void KlineVC::showRefreshedBars() {
     // The bars on screen stay where they are; a chart that shows its newest bar goes on showing
     // it.
     const auto& shown = view.models();
-    const bool atNewest = !shown.empty() && !view.crossHairShown() &&
-                          view.mainChart().highestVisibleX() + 1.5 >= static_cast<double>(shown.size());
+    const bool atNewest =
+        !shown.empty() && !view.crossHairShown() &&
+        view.mainChart().highestVisibleX() + 1.5 >= static_cast<double>(shown.size());
     view.reloadModels(bars_->bars(), atNewest);
     // The quotes joined meanwhile join the market's bars where these do not hold them yet (also
     // when the link was lost since: they were heard before).
