@@ -612,6 +612,9 @@ void TimelineVC::settleEndedMinute() {
     const auto start = dateFromString("yyyy-MM-dd HH:mm:ss", *last);
     if (!start || secondsSince1970(*start) == 0) return;
     if (appNow() < *start + std::chrono::minutes(1) + kMinuteSettles) return;
+    // Only a minute quotes joined: one the market's day brought is its own already.
+    const auto heldAt = daysHold_ ? quoteTime(*daysHold_) : std::nullopt;
+    if (missAfter_ || !heldAt || *heldAt < *start) return;
     settledMinute_ = last;
     data_->loadDay(0, true);
 }

@@ -125,8 +125,9 @@ private:
     bool openMinuteIfDue(const RspQuote& heard);
     // The last minute of the chart's day 0, if any ("yyyy-MM-dd HH:mm:ss").
     std::optional<std::string> chartLastMinute() const;
-    // The chart's last minute has ended with no quote after it (a break, the close, a quiet
-    // minute): once its last trades can be in the market's history, day 0 is asked for, once.
+    // The chart's last minute, which quotes joined, has ended with no quote after it (a break, the
+    // close, a quiet minute): once its last trades can be in the market's history, day 0 is asked
+    // for, once.
     void settleEndedMinute();
     std::size_t chartDayZeroBars() const;
     void catchUpQuote();

@@ -526,6 +526,25 @@ TEST_F(TimelinePageTest, AQuoteHeardWhileTheDayWasOnItsWayJoinsItsAnswer) {
     EXPECT_EQ(Global::lineSettings()->timeLineMap.at("rb2701").at(0)->models->back().volume, 11);
 }
 
+// The last minute the quotes built is the market's once it has ended with no quote after it (a
+// break, the close): 2 s after its end day 0 is asked for, once. A minute that came with the
+// market's day asks nothing.
+TEST_F(TimelinePageTest, AMinuteTheQuotesBuiltIsAskedForOnceItEndedWithNoQuoteAfterIt) {
+    open(rb2701);
+    answerDays("rb2701");
+    const auto asked = history->calls.size();
+    advance(55s, 1s);
+    EXPECT_EQ(history->calls.size(), asked);
+    // A late quote of 10:05 joins it: the quotes built some of it, and it has ended.
+    hear(tradedInBars() + 3, 3504, "2026-12-15 10:05:59.000");
+    EXPECT_EQ(history->calls.size(), asked);
+    advance(1s, 1s);
+    ASSERT_EQ(history->calls.size(), asked + 1);
+    EXPECT_FALSE(history->calls.back().endDate);
+    advance(30s, 1s);
+    EXPECT_EQ(history->calls.size(), asked + 1);
+}
+
 // Out of view the days take the quotes of their last minute; a quote of a later minute, which
 // they cannot join, leaves them to the market's day. Shown again, the chart reads the market up to
 // the newest quote the days hold, and nothing joins them, until day 0 comes; its answer holds what
