@@ -652,6 +652,13 @@ void KlineVC::joinHeardQuotes() {
     for (auto it = heard.begin(); it != heard.end(); ++it) {
         const RspQuote& quote = *it;
         if (quote.cd != code) continue;
+        // A quote stamped in an earlier trading day than the count stands in (the standing quote
+        // a broker kept across a restart, heard on the next day) is no trade of these bars.
+        if (const auto counted = stores.kLineQuotes().find(code);
+            counted != stores.kLineQuotes().end() && !counted->second.tradingDay.empty()) {
+            const std::string day = tradingDay.of(quote, &counted->second);
+            if (!day.empty() && day < counted->second.tradingDay) continue;
+        }
         if (heldByBars(stores.kLineQuotes(), quote, tradingDay)) {
             // The bars hold its trades already: the chart reads the market up to it.
             barsHold_ = quote;

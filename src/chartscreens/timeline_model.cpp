@@ -396,11 +396,12 @@ bool TimelineModel::chartOnCurrentDay() const {
     return zero != days_.end() && zero->second.tradeDate == window_[0]->nowDate;
 }
 
-std::optional<TimelineModel::Merge> TimelineModel::mergeQuotes(
-    const std::vector<RspQuote>& quotes) {
-    if (quotes.empty() || !contract_ || !contract_->contract) return std::nullopt;
+std::optional<TimelineModel::Merge> TimelineModel::mergeQuotes(const std::vector<RspQuote>& heard) {
+    if (heard.empty() || !contract_ || !contract_->contract) return std::nullopt;
     if (tradingDayMoved(appNow())) refreshData();
     const std::string& code = contract_->contract->contractCode;
+    const std::vector<RspQuote> quotes = ofTodayOrLater(heard);
+    if (quotes.empty()) return std::nullopt;
     if (pending_[0] != 0) {
         // A day 0 made by the server before these quotes is joined by them again.
         if (heardFor_ != pending_[0]) {
@@ -459,6 +460,23 @@ std::optional<TimelineModel::Merge> TimelineModel::mergeQuotes(
     contract_->quote = last;
     if (last.cd == code) lastHeard_ = last;
     return merge;
+}
+
+std::vector<RspQuote> TimelineModel::ofTodayOrLater(const std::vector<RspQuote>& quotes) const {
+    const std::string today = tradeDate().value_or("");
+    const TradingCalendar* days = calendar();
+    if (today.empty() || !days) return quotes;
+    const auto tradingDay = QuoteTradingDay::byTime(contract_->contract->productCode, days);
+    std::vector<RspQuote> kept;
+    kept.reserve(quotes.size());
+    for (const RspQuote& quote : quotes) {
+        if (quote.cd == contract_->contract->contractCode) {
+            const std::string day = tradingDay.of(quote, nullptr);
+            if (!day.empty() && day < today) continue;
+        }
+        kept.push_back(quote);
+    }
+    return kept;
 }
 
 bool TimelineModel::inDaysFirstMinute(const RspQuote& quote) const {

@@ -125,8 +125,9 @@ public:
         bool joinsDayZero = true;
     };
     // Takes a batch of quotes (oldest first): remembers each as the last quote of its code and
-    // keeps the running totals; the contract keeps the last quote. None for an empty batch or
-    // without a contract. A new trading day found here reloads the window first.
+    // keeps the running totals; the contract keeps the last quote. None for an empty batch, a
+    // batch of an earlier trading day than day 0's, or without a contract. A new trading day found
+    // here reloads the window first.
     std::optional<Merge> mergeQuotes(const std::vector<RspQuote>& quotes);
     // Joins a merged batch to day 0's last minute, in the days and in the cache, as the chart
     // joins it to its own (last price as close, high and low widened, the batch's volume added):
@@ -162,6 +163,10 @@ private:
     void requestEarlierDay(int day);
     void handleAnswer(const Request& request, Result<TimeLineRsp> answer);
     bool tradingDayMoved(TimePoint now) const;
+    // The quotes of a batch but this contract's stamped in an earlier trading day than day 0's
+    // (the standing quote a broker kept across a restart, heard on the next day): they are no
+    // trade of the day shown, and join and count nothing.
+    std::vector<RspQuote> ofTodayOrLater(const std::vector<RspQuote>& quotes) const;
     // Whether `quote` was traded in the first minute of its trading day (by its own time, else
     // by this app's clock).
     bool inDaysFirstMinute(const RspQuote& quote) const;

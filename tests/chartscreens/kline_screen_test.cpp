@@ -306,6 +306,19 @@ TEST_F(KlineScreenTest, LiveQuotesBuildTheNewestBarAndTheMarketsBarsReplaceItOnc
     EXPECT_EQ(newest(*vc).volume, 130);
 }
 
+// A quote stamped in an earlier trading day (the standing quote a broker kept across its restart,
+// heard on the next day) joins no bar and counts no lot.
+TEST_F(KlineScreenTest, AQuoteOfAnEarlierTradingDayJoinsNoBar) {
+    auto vc = openWithBars();
+    hub->dispatchRealtimeQuotes({klineQuote(100, 3600, "2026-12-15 10:00:35.100")});
+    const std::vector<TimeLineBody> bars = vc->kLineView()->models();
+    hub->dispatchRealtimeQuotes({klineQuote(259665, 3470, "2026-12-14 14:59:59.000")});
+    EXPECT_EQ(vc->kLineView()->models(), bars);
+    hub->dispatchRealtimeQuotes({klineQuote(104, 3601, "2026-12-15 10:00:36.100")});
+    EXPECT_EQ(newest(*vc).volume, *bars.back().volume + 4);
+    EXPECT_EQ(newest(*vc).lowPrice, bars.back().lowPrice);
+}
+
 // The countdown counts to the next bar of the cycle shown: while a new cycle's first page is on
 // its way over the bars of the one before, it counts to neither; with its bars it counts to their
 // next one.

@@ -526,6 +526,24 @@ TEST_F(TimelinePageTest, AQuoteHeardWhileTheDayWasOnItsWayJoinsItsAnswer) {
     EXPECT_EQ(Global::lineSettings()->timeLineMap.at("rb2701").at(0)->models->back().volume, 11);
 }
 
+// A quote stamped in an earlier trading day (the standing quote a broker kept across its restart,
+// heard on the next day) is no trade of the day shown: it joins no minute and counts no lot, and
+// the next quote of the day counts from the one before it.
+TEST_F(TimelinePageTest, AQuoteOfAnEarlierTradingDayJoinsNothing) {
+    open(rb2701);
+    answerDays("rb2701");
+    TimeLineView* chart = page->timeLineView();
+    const std::int64_t traded = tradedInBars();
+    hear(traded + 2, 3502, "2026-12-15 10:05:20.000");
+    const std::vector<TimeLineBody> minutes = chart->models();
+    hear(259665, 3470, "2026-12-14 14:59:59.000");
+    EXPECT_EQ(chart->models(), minutes);
+    EXPECT_EQ(chart->quote()->time, "2026-12-15 10:05:20.000");
+    hear(traded + 6, 3503, "2026-12-15 10:05:25.000");
+    EXPECT_EQ(chart->models().back().volume, *minutes.back().volume + 4);
+    EXPECT_EQ(chart->models().back().closePrice, 3503);
+}
+
 // The last minute the quotes built is the market's once it has ended with no quote after it (a
 // break, the close): 2 s after its end day 0 is asked for, once. A minute that came with the
 // market's day asks nothing.
