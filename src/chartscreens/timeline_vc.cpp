@@ -477,8 +477,13 @@ void TimelineVC::refreshOverlayRange() {
     const double minimum = axis.axisMinimum();
     const double maximum = axis.axisMaximum();
     const double reference = timeLine->quote() ? timeLine->quote()->pslp : 0;
-    if (DrawCanvas* canvas = drawView_->canvas())
-        canvas->setPriceRange(minimum, maximum, reference);
+    DrawCanvas* lines = drawView_->canvas();
+    // Days that leave the range as it was (day 0 asked again as a minute ends) leave the lines as
+    // they are: made anew, they would go from under a finger about to tap one.
+    if (lines && lines->minPrice == minimum && lines->maxPrice == maximum &&
+        lines->centerPrice == reference)
+        return applyAnalysisVisibility();
+    if (lines) lines->setPriceRange(minimum, maximum, reference);
     drawView_->reloadLines(false);
     if (DrawAnalysisCanvas* canvas = drawAnalysisView_->canvas()) {
         canvas->setPriceRange(minimum, maximum, reference);
