@@ -104,7 +104,13 @@ void KlineVC::viewDidLoad() {
         }));
     // A link lost or back: the read-out, the quote box and the lines take the look of the quote.
     connections_.push_back(ui::connectWhileAlive(*this, context_.hub().liveness().changed, [this] {
-        if (!quoteLive()) heardLive_ = false;
+        if (!quoteLive()) {
+            heardLive_ = false;
+        } else if (inView_ && views_->kline && bars_->bars().empty() && !bars_->inFlight()) {
+            // A page that could not come while the link was lost: a closed market sends no
+            // quote that would ask for it again.
+            reloadKLine();
+        }
         showQuoteLook();
     }));
 }

@@ -404,6 +404,32 @@ TEST_F(KlineScreenTest, AMinuteTurnWithTheMarketLinkLostOpensNoBarAndTheLinkBack
     EXPECT_EQ(newest(*vc).time, "2026-12-15 10:02:00");
 }
 
+// A cycle picked with the market link lost has no bars to show, its page not come. The link
+// back asks for them at once: a closed market sends no quote that would.
+TEST_F(KlineScreenTest, ACyclePickedInAnOutageIsAskedForAsSoonAsTheLinkIsBack) {
+    auto vc = openWithBars();
+    hub->socketConnectionLost(market);
+    hub->liveness().changed.emit();
+    driver().tap(vc->btnsNav()->btns().at(NavButtonType::lineSwitch));
+    advance(300ms);
+    for (auto* cell : vc->cycleBehavior()->cycleView()->cells())
+        if (cell->text() == "5分钟") driver().tap(cell);
+    advance(300ms);
+    ASSERT_EQ(history->pending.size(), 1u);
+    history->answer(Error("fc.http", 1, "the link is down"));
+    advance(300ms);
+    EXPECT_TRUE(vc->kLineView()->models().empty());
+
+    hub->socketDidConnect(market);
+    processUntilIdle();
+    ASSERT_EQ(history->pending.size(), 1u);
+    EXPECT_EQ(history->sent.back().cycle.description(), "5分钟");
+    history->answer(klineBars("2026-12-15 09:05:00", 11, 300));
+    advance(300ms);
+    EXPECT_EQ(vc->kLineView()->models().size(), 11u);
+    EXPECT_EQ(newest(*vc).time, "2026-12-15 09:55:00");
+}
+
 // Out of view, a quote past the newest bar opens the next bar in the bars kept, and the quotes
 // after it join that bar: shown again, the page shows every lot traded since.
 TEST_F(KlineScreenTest, QuotesHeardOutOfViewAfterABarOpenedAllJoinIt) {
