@@ -147,7 +147,14 @@ protected:
     // the market trades.
     void marketFollows() {
         if (!demo.running()) return;
-        const auto lead = appNow() - demo.engine().now();
+        auto lead = appNow() - demo.engine().now();
+        // A running broker sends a frame every half second: the seconds the app's clock ran on
+        // alone (a fresh page read, a long press) go out a frame each, as they would have. In
+        // one frame, the prices traded between would reach no page, and the bar in progress
+        // could not hold them. A long jump (closed hours, the clocks set on) is one frame.
+        if (lead <= 60s && market.isConnected()) {
+            for (; lead > 1s; lead -= 1s) demo->advance(1s);
+        }
         if (lead > 0s) demo->advance(lead);
         if (!market.isConnected()) return;
         if (!trading()) {
