@@ -43,6 +43,23 @@ namespace {
 constexpr auto kOverlayFrameDelay = std::chrono::milliseconds(200);
 constexpr auto kOverlayRangeDelay = std::chrono::milliseconds(250);
 
+// The first quote of `code` stamped in a later minute than the batch's first one of `code`.
+std::vector<RspQuote>::const_iterator minuteTurnIn(const std::vector<RspQuote>& quotes,
+                                                   const std::string& code) {
+    constexpr std::size_t kMinute = 16;  // "yyyy-MM-dd HH:mm"
+    std::string first;
+    for (auto it = quotes.begin(); it != quotes.end(); ++it) {
+        if (it->cd != code || it->time.size() < kMinute) continue;
+        const std::string_view minute(it->time.data(), kMinute);
+        if (first.empty()) {
+            first = minute;
+        } else if (minute > first) {
+            return it;
+        }
+    }
+    return quotes.end();
+}
+
 // What the time line reads of the shared chart settings: the calendar's trading periods, the
 // MACD and RSI parameters of the wave group and the sub chart's indicator.
 class StoredTimeLineSources : public TimeLineSources {
@@ -514,6 +531,16 @@ void TimelineVC::followChartScale() {
 // ----------------------------------------------------------------------------------------
 
 void TimelineVC::didReceiveQuotes(const std::vector<RspQuote>& quotes) {
+    // Frames that came together across a minute's turn: each minute joins its own quotes, and
+    // the later one opens with what traded in it.
+    if (const auto& row = data_->contract(); row && row->contract) {
+        if (const auto turn = minuteTurnIn(quotes, row->contract->contractCode);
+            turn != quotes.end()) {
+            didReceiveQuotes(std::vector<RspQuote>(quotes.begin(), turn));
+            didReceiveQuotes(std::vector<RspQuote>(turn, quotes.end()));
+            return;
+        }
+    }
     auto merge = data_->mergeQuotes(quotes);
     if (!merge) return;
     if (!inView_) {

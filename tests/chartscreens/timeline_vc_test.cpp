@@ -456,6 +456,29 @@ TEST_F(TimelinePageTest, AQuoteAheadOfTheClockOpensTheMinuteOfItsOwnTime) {
               "2026-12-15 10:30:00");
 }
 
+// Frames that came together across a minute's turn give each minute its own lots: the new
+// minute opens with what traded in it, not with the end of the minute before.
+TEST_F(TimelinePageTest, ABatchAcrossAMinutesTurnGivesEachMinuteItsOwnLots) {
+    open(rb2701);
+    answerDays("rb2701");
+    TimeLineView* chart = page->timeLineView();
+    std::int64_t traded = tradedInBars();
+    hear(traded += 3, 3502, "2026-12-15 10:05:21.000");
+    const std::int64_t before = *chart->models().back().volume;
+    setServerTime("2026-12-15 10:06:00");
+    RspQuote late = quote("rb2701", traded + 4, 3503);
+    late.time = "2026-12-15 10:05:59.500";
+    RspQuote next = quote("rb2701", traded + 4 + 9, 3504);
+    next.time = "2026-12-15 10:06:00.500";
+    hub->dispatchRealtimeQuotes({late, next});
+    processUntilIdle();
+    ASSERT_EQ(chart->models().size(), kTodayBars + 1);
+    EXPECT_EQ(chart->models().back().volume, 9);
+    EXPECT_EQ(chart->models().back().closePrice, 3504);
+    EXPECT_EQ(chart->models()[kTodayBars - 1].volume, before + 4);
+    EXPECT_EQ(chart->models()[kTodayBars - 1].closePrice, 3503);
+}
+
 // While the market link is lost no minute comes from the market, and none is made: the chart keeps
 // its bars, in view and shown again. The first quotes after it ask for the day again, whose
 // answer brings the minutes the outage passed.
