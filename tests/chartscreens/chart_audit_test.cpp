@@ -106,6 +106,25 @@ TEST_F(ChartAuditTest, TheMarketsBarsPass) {
     check(withOpenedBar(), heard, heard + 1s);
 }
 
+// The market's newest bar asked for again holds what traded up to its answer: a few seconds past
+// the last quote heard, but not past now.
+TEST_F(ChartAuditTest, ANewestBarAnsweredPastTheLastQuoteIsTheMarketsUpToNow) {
+    const auto opened = heard + 1s;
+    const auto bar = audit.marketBar(kCode, opened, 60, opened + 3s);
+    ASSERT_TRUE(bar);
+    auto shown = bars;
+    TimeLineBody newest;
+    newest.time = broker::dateTimeText(opened);
+    newest.openPrice = bar->open;
+    newest.highPrice = bar->high;
+    newest.lowPrice = bar->low;
+    newest.closePrice = bar->close;
+    newest.volume = bar->volume;
+    shown.push_back(newest);
+    check(shown, opened, opened + 2s);
+    EXPECT_TRUE(finds([&] { check(shown, opened, opened); }, "the market's"));
+}
+
 TEST_F(ChartAuditTest, BarsTheMarketDidNotMakeAreFound) {
     const struct {
         const char* what;

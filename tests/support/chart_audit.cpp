@@ -82,6 +82,19 @@ std::optional<std::pair<double, int>> legendValue(const std::string& label) {
     return std::pair{value, dot == std::string::npos ? 0 : int(text.size() - dot - 1)};
 }
 
+// The ends the market's newest bar or minute may have on a page that asked for it again: its
+// answer holds what traded up to the moment it was made, which can be a few seconds past the last
+// quote heard (the quotes of those seconds still on their way), never past now.
+std::vector<SysSeconds> answerCuts(SysSeconds heardUntil, SysSeconds live) {
+    constexpr auto kAnswerAhead = std::chrono::seconds(10);
+    std::vector<SysSeconds> cuts;
+    const SysSeconds last = live + std::chrono::seconds(1);
+    for (SysSeconds cut = std::max(heardUntil + std::chrono::seconds(1), last - kAnswerAhead);
+         cut <= last; cut += std::chrono::seconds(1))
+        cuts.push_back(cut);
+    return cuts;
+}
+
 }  // namespace
 
 ChartAudit::ChartAudit(std::uint64_t seed, TimePoint start)
@@ -173,15 +186,28 @@ void ChartAudit::expectKLineAsMarket(const std::string& page, const std::string&
                      close = c->second[3];
         const std::int64_t volume = bar.volume.value_or(0);
         const std::string drawn = barText(open, high, low, close, volume);
-        if (const auto m = marketBar(code, *start, length, until)) {
+        auto m = marketBar(code, *start, length, until);
+        const auto drawnAs = [&](const broker::Bar& b) {
+            return same(open, b.open) && same(high, b.high) && same(low, b.low) &&
+                   same(close, b.close) && volume == b.volume;
+        };
+        if (m && !drawnAs(*m) && i + 1 == bars.size()) {
+            for (const SysSeconds cut : answerCuts(until, live)) {
+                const auto later = marketBar(code, *start, length, cut);
+                if (later && drawnAs(*later)) {
+                    m = later;
+                    break;
+                }
+            }
+        }
+        if (m) {
             twin.openPrice = m->open;
             twin.highPrice = m->high;
             twin.lowPrice = m->low;
             twin.closePrice = m->close;
             twin.volume = m->volume;
             market.back() = twin;
-            if (!same(open, m->open) || !same(high, m->high) || !same(low, m->low) ||
-                !same(close, m->close) || volume != m->volume)
+            if (!drawnAs(*m))
                 barFindings.add(at + " drawn " + drawn + ", the market's " +
                                 barText(m->open, m->high, m->low, m->close, m->volume));
             continue;
@@ -335,7 +361,19 @@ void ChartAudit::expectTimeLineAsMarket(const std::string& page, const std::stri
             findings.add(at + " drawn after " + broker::dateTimeText(*before).substr(11, 5));
         before = start;
         const std::int64_t volume = minute.volume.value_or(0);
-        const auto m = marketBar(code, *start, 60, until);
+        auto m = marketBar(code, *start, 60, until);
+        const auto drawnAs = [&](const broker::Bar& b) {
+            return same(*minute.closePrice, b.close) && volume == b.volume;
+        };
+        if ((!m || !drawnAs(*m)) && i + 1 == minutes.size()) {
+            for (const SysSeconds cut : answerCuts(until, live)) {
+                const auto later = marketBar(code, *start, 60, cut);
+                if (later && drawnAs(*later)) {
+                    m = later;
+                    break;
+                }
+            }
+        }
         if (!m) {
             // The minute the tick opened at the end of the one before while the quote was live,
             // not yet traded in.
@@ -350,7 +388,7 @@ void ChartAudit::expectTimeLineAsMarket(const std::string& page, const std::stri
                          std::to_string(volume) + ", which the market has no minute for");
             continue;
         }
-        if (!same(*minute.closePrice, m->close) || volume != m->volume)
+        if (!drawnAs(*m))
             findings.add(at + " drawn " + number(*minute.closePrice) + " vol " +
                          std::to_string(volume) + ", the market's " + number(m->close) + " vol " +
                          std::to_string(m->volume));
