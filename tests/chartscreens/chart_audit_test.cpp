@@ -36,15 +36,19 @@ protected:
             const auto at = start + std::chrono::minutes(minute);
             const auto bar = audit.marketBar(kCode, at, 60, heard + 1s);
             ASSERT_TRUE(bar);
-            TimeLineBody body;
-            body.time = broker::dateTimeText(at);
-            body.openPrice = bar->open;
-            body.highPrice = bar->high;
-            body.lowPrice = bar->low;
-            body.closePrice = bar->close;
-            body.volume = bar->volume;
-            bars.push_back(body);
+            bars.push_back(shownAs(at, *bar));
         }
+    }
+    // The market's bar starting `at` as a page shows it.
+    static TimeLineBody shownAs(broker::SysSeconds at, const broker::Bar& bar) {
+        TimeLineBody body;
+        body.time = broker::dateTimeText(at);
+        body.openPrice = bar.open;
+        body.highPrice = bar.high;
+        body.lowPrice = bar.low;
+        body.closePrice = bar.close;
+        body.volume = bar.volume;
+        return body;
     }
     // The chart of `shown` with the quote heard at `quoteAt`, audited with the quote live up to
     // `live`.
@@ -113,14 +117,7 @@ TEST_F(ChartAuditTest, ANewestBarAnsweredPastTheLastQuoteIsTheMarketsUpToNow) {
     const auto bar = audit.marketBar(kCode, opened, 60, opened + 3s);
     ASSERT_TRUE(bar);
     auto shown = bars;
-    TimeLineBody newest;
-    newest.time = broker::dateTimeText(opened);
-    newest.openPrice = bar->open;
-    newest.highPrice = bar->high;
-    newest.lowPrice = bar->low;
-    newest.closePrice = bar->close;
-    newest.volume = bar->volume;
-    shown.push_back(newest);
+    shown.push_back(shownAs(opened, *bar));
     check(shown, opened, opened + 2s);
     EXPECT_TRUE(finds([&] { check(shown, opened, opened); }, "the market's"));
 }
