@@ -107,8 +107,8 @@ void KlineVC::viewDidLoad() {
         if (!quoteLive()) {
             heardLive_ = false;
         } else if (inView_ && views_->kline && bars_->bars().empty() && !bars_->inFlight()) {
-            // A page that could not come while the link was lost: a closed market sends no
-            // quote that would ask for it again.
+            // A first page that could not come while the link was lost is asked for at once: a
+            // closed market may send no quote that would.
             reloadKLine();
         }
         showQuoteLook();

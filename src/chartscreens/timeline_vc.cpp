@@ -193,7 +193,13 @@ void TimelineVC::viewDidLoad() {
     // A link lost or back: the read-out, the quote box and the lines take the look of the quote.
     connections_.push_back(ui::connectWhileAlive(*this, context_.hub().liveness().changed, [weak] {
         auto page = weak.lock();
-        if (page) page->showQuoteLook();
+        if (!page) return;
+        // A day 0 that could not come while the link was lost is asked for at once: a closed
+        // market may send no quote that would.
+        if (page->inView_ && page->quoteLive() && page->data_->dayZeroBars() == 0 &&
+            !page->data_->dayZeroAsked())
+            page->data_->loadDay(0, true);
+        page->showQuoteLook();
     }));
 
     data_->makeDayWindow();

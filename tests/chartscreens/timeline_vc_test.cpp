@@ -479,6 +479,21 @@ TEST_F(TimelinePageTest, ABatchAcrossAMinutesTurnGivesEachMinuteItsOwnLots) {
     EXPECT_EQ(chart->models()[kTodayBars - 1].closePrice, 3503);
 }
 
+// Day 0 that could not come while the market link was lost is asked for when the link is back,
+// without waiting for a quote: a closed market may send none.
+TEST_F(TimelinePageTest, DayZeroThatFailedInAnOutageIsAskedForAsSoonAsTheLinkIsBack) {
+    hub->socketConnectionLost(market);
+    hub->liveness().changed.emit();
+    open(rb2701);
+    ASSERT_TRUE(history->answer(std::nullopt, Error("fc.http", 1, "the link is down")));
+    processUntilIdle();
+    ASSERT_FALSE(history->find(std::nullopt));
+
+    hub->socketDidConnect(market);
+    processUntilIdle();
+    EXPECT_TRUE(history->find(std::nullopt));
+}
+
 // While the market link is lost no minute comes from the market, and none is made: the chart keeps
 // its bars, in view and shown again. The first quotes after it ask for the day again, whose
 // answer brings the minutes the outage passed.
